@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace brodilo::journal {
+
+class Database;
+class Transaction;
+
+enum class FieldKind { Integer, BigInt, Double, Scaled, Date, Time, Timestamp, Text, Boolean, Blob };
+
+struct FieldInfo
+{
+    QString name;         // column name or alias, upper case as the engine reports it
+    FieldKind kind = FieldKind::Text;
+    int size = 0;         // characters, for text
+    int scale = 0;        // decimals of a scaled number (0 otherwise)
+    bool nullable = true;
+    // From the field repository (FIB$FIELDS_INFO) where the journal has it.
+    QString displayLabel; // the name when the repository has none
+    QString displayFormat;
+    QString editFormat;
+    int displayWidth = 0;
+    bool visible = true;
+    bool emptyStrToNull = false;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// A data set in the sense of the journal: a select whose rows are cached client-side in a
+// packed form, a current row, an edit buffer, and the statements that write the row back.
+// Statements are given word for word; :NAME / :OLD_NAME parameters are bound by name.
+class DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // Configuration (before open).
+    void setDatabase(Database *db);
+    Database *database() const;
+    void setTransaction(Transaction *tr); // default: the database's default transaction
+    Transaction *transaction() const;
+    void setSelectSql(const QString &sql);
+    QString selectSql() const;
+    void setInsertSql(const QString &sql);
+    void setUpdateSql(const QString &sql);
+    void setDeleteSql(const QString &sql);
+    void setRefreshSql(const QString &sql);
+    void setKeyField(const QString &field);    // key drawn from the generator before insert
+    void setGeneratorName(const QString &gen); // e.g. SUSLO_ID, PLOD_ID
+    void setAutoCommit(bool on);               // commit retaining after each post/delete
+    // Detail: on open, parameter `param` takes `masterField` of the master's current row.
+    void setMaster(DataSet *master, const QString &param, const QString &masterField);
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    // Typed-field options of a column (used by the record dialog's batch data set).
+    void setFieldSize(const QString &field, int size);
+    void setEmptyStrToNull(const QString &field, bool on);
+
+    // Life.
+    void open();  // starts the transaction if needed; opens the connection (AutoReconnect)
+    void close(); // drops an unposted row
+    bool active() const;
+
+    // Rows and position. Rows are fetched as needed; recordCount() is the rows read so far.
+    int recordCount() const;
+    bool isEmpty() const;
+    bool allFetched() const;
+    void fetchMore(int rows);
+    void fetchAll();
+    int recNo() const;      // 1-based position of the current row, 0 when none
+    void setRecNo(int no);  // beyond the end → last row; 0 or no rows → see Part rules
+    int currentRow() const; // 0-based, -1 when none
+    void moveTo(int row);   // posts a modified row first
+    void first();
+    void last();            // reads every row
+    void next();
+    void prior();
+    bool bof() const;
+    bool eof() const;
+    bool locate(const QString &field, const QVariant &value); // exact match; posts first
+    void reopenFetchAll();  // close, open, read all with controls not updated, first row current
+
+    // Editing.
+    DataSetState state() const;
+    bool modified() const;
+    void insert(); // a new row at the current place
+    void append(); // a new row at the end
+    void edit();
+    void post();   // insert/update statement, refresh, commit retaining when AutoCommit
+    void cancel();
+    void remove(); // delete statement, commit retaining when AutoCommit
+    void refresh(); // re-reads the current row with the refresh statement
+
+    // Fields of the current row (the edit buffer while editing). Names in any letter case.
+    int fieldCount() const;
+    const FieldInfo &field(int col) const;
+    int fieldIndex(const QString &name) const; // -1 when absent
+    QVariant value(const QString &name) const; // null QVariant of the column's type for null
+    QVariant value(int col) const;
+    bool isNull(const QString &name) const;
+    int asInteger(const QString &name) const; // null → "Could not convert variant of type (Null) into type (Integer)"
+    double asDouble(const QString &name) const;
+    QDate asDate(const QString &name) const;
+    QString asString(const QString &name) const;
+    // Writes a field in edit or insert state; writing the value it holds still marks modified.
+    void setValue(const QString &name, const QVariant &value);
+    void setValue(int col, const QVariant &value);
+    QString displayText(const QString &name, const QLocale &locale = QLocale()) const;
+
+    // Any cached row, without moving (for the grid model).
+    QVariant cellValue(int row, int col) const;
+    QString cellDisplayText(int row, int col, const QLocale &locale = QLocale()) const;
+
+    // While disabled, no change signals are sent; enabling sends one rowsReset.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+signals:
+    void activeChanged(bool active);
+    void stateChanged(brodilo::journal::DataSetState state);
+    void currentRowChanged(int row);   // the current row moved (or -1)
+    void fieldChanged(int col);        // a field of the current row was written (-1: all)
+    void rowsReset();                  // open, close, reopen: everything anew
+    void rowsFetched(int first, int last); // rows appended to the cache by fetching
+    void rowInserted(int row);         // a new (unposted) row appeared at row
+    void rowRemoved(int row);          // a row left the cache (deleted or dropped)
+    void rowChanged(int row);          // a cached row's values changed (post, refresh, cancel)
+    void beforePost();                 // bound inputs write their pending text here
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace brodilo::journal

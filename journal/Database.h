@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class IMaster;
+class IStatus;
+class ITransaction;
+} // namespace Firebird
+
+namespace brodilo::journal {
+
+class Transaction;
+
+// A failure reported by the engine: what() carries our Russian first line (where we have one)
+// followed by the engine's own formatted status text, which support needs unchanged.
+class DatabaseError : public brodilo::Error
+{
+public:
+    DatabaseError(const QString &text, const QString &engineText, int sqlCode, long gdsCode);
+    QString engineText() const { return m_engineText; }
+    int sqlCode() const { return m_sqlCode; }
+    long gdsCode() const { return m_gdsCode; }
+
+private:
+    QString m_engineText;
+    int m_sqlCode = 0;
+    long m_gdsCode = 0;
+};
+
+// The one connection (db1). Embedded by default; a connection string with a host
+// ("host/3050:/path") goes through the remote provider.
+class Database : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Database(QObject *parent = nullptr);
+    ~Database() override; // commits an active default transaction, then detaches
+
+    // Sets FIREBIRD_LOCK to a per-user folder unless already set; call before the first
+    // call into the client (Database's constructor does it too).
+    static void prepareEnvironment();
+    // The executable's folder + "/vino.fdb" in native separators.
+    static QString executableJournalPath();
+
+    void setDatabaseName(const QString &nameOrConnectionString);
+    QString databaseName() const;
+    void setUserName(const QString &user); // default SYSDBA
+    QString userName() const;
+    void setPassword(const QString &password); // kept in memory only
+    void setRole(const QString &role);
+    bool isRemote() const; // the name names a server
+
+    void open();  // raises DatabaseError with the mapped Russian first line
+    void close(); // commits the default transaction if active
+    bool connected() const;
+
+    // AutoReconnect: data needed while closed connects once more; when that fails and a
+    // login prompt is set, asks it for user/password/role and tries once again.
+    void setAutoReconnect(bool on);
+    bool autoReconnect() const;
+    using LoginPrompt = std::function<bool(QString &user, QString &password, QString &role)>;
+    void setLoginPrompt(LoginPrompt prompt);
+    void ensureConnected(); // throws when the connection stays closed
+
+    Transaction *defaultTransaction() const;
+    void rollbackRetaining(); // of the default transaction, if active
+
+    // Next value of a generator (gen_id(name, 1)), in the default transaction.
+    qint64 nextGeneratorValue(const QString &generator);
+
+    // Low-level access for the journal layer's own classes.
+    Firebird::IAttachment *attachment() const;
+    static Firebird::IMaster *master();
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The one long transaction (pFIBTransaction1): write, nowait, read committed, rec_version.
+// Read committed + commit retaining keep it short on garbage although it lives all run.
+class Transaction : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Transaction(Database *db, QObject *parent = nullptr);
+    ~Transaction() override;
+
+    Database *database() const;
+    void start();
+    bool active() const;
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    Firebird::ITransaction *handle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace brodilo::journal

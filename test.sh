@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with the strict warnings, runs every test.
+set -euo pipefail
+source "$(dirname "$0")/scripts/common.sh"
+
+ensure_packages
+build="$here/build/test"
+configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release -DBRODILO_BENCH=ON
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure -j "$(njobs)" --timeout 600
