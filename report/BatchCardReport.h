@@ -1,0 +1,62 @@
+#pragma once
+
+#include "report/model/Prepared.h"
+#include "report/model/Template.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace brodilo::journal {
+class DataSet;
+}
+
+namespace brodilo::report {
+
+// The batch card: the report component of the main window (frxReport1). The template
+// "note.fr3" is read from the current directory at every print.
+class BatchCardReport : public QObject
+{
+    Q_OBJECT
+public:
+    // plod: FIBDSPlod, shown to the template as "IBTable2";
+    // printSuslo: FIBDSPrintSuslo, shown as "IBTable1" (its parameter follows the main list).
+    BatchCardReport(journal::DataSet *plod, journal::DataSet *printSuslo, QWidget *parentWindow);
+    ~BatchCardReport() override;
+
+    static QString templateFileName() { return QStringLiteral("note.fr3"); }
+
+    // Builds and shows the card of the batch at the main list's current row; returns after the
+    // modal preview has been closed. Errors go to the default error handler.
+    void ShowBatchCard(const QVariant &fruitId);
+    // Makes the folder of the running executable the current directory (throws brodilo::Error
+    // with the system's error code when refused).
+    static void ChangeToExecutableFolder();
+
+    // The last template read (empty when "note.fr3" was missing) and the last prepared report.
+    const Template &lastTemplate() const { return m_template; }
+    const PreparedReport &lastPrepared() const { return m_prepared; }
+    QString lastStatusText() const { return m_status; }
+
+    // Tests: called with the modal preview once it is shown; the hook may inspect and close it.
+    void setPreviewShownHook(std::function<void(QWidget *preview)> hook) { m_previewHook = std::move(hook); }
+
+private:
+    PreparedReport prepare();
+
+    journal::DataSet *m_plod;
+    journal::DataSet *m_printSuslo;
+    QPointer<QWidget> m_parentWindow;
+    Template m_template;
+    PreparedReport m_prepared;
+    QString m_status;
+    QVariant m_fruitId;
+    bool m_fruitFound = false;
+    std::function<void(QWidget *)> m_previewHook;
+};
+
+} // namespace brodilo::report
