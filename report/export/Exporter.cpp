@@ -1,0 +1,71 @@
+#include "report/export/Exporter.h"
+
+#include "core/Error.h"
+#include "report/export/HtmlExporter.h"
+#include "report/export/JpegExporter.h"
+#include "report/export/PdfExporter.h"
+#include "report/export/RtfExporter.h"
+#include "report/export/XlsxExporter.h"
+
+#include <QRegularExpression>
+
+namespace brodilo::report {
+
+QString exportProductName()
+{
+    return QStringLiteral("Бродило");
+}
+
+QList<int> pagesFromRange(const QString &range, int pageCount)
+{
+    QList<int> pages;
+    const QString trimmed = range.trimmed();
+    if (trimmed.isEmpty()) {
+        for (int i = 0; i < pageCount; ++i)
+            pages.append(i);
+        return pages;
+    }
+    static const QRegularExpression part(QStringLiteral("^\\s*(\\d+)\\s*(?:-\\s*(\\d*)\\s*)?$"));
+    const auto bad = [&] {
+        return Error((QStringLiteral("Неверный диапазон страниц: \"%1\"").arg(trimmed)).toStdString());
+    };
+    for (const QString &piece : trimmed.split(u',')) {
+        const auto m = part.match(piece);
+        if (!m.hasMatch())
+            throw bad();
+        const int from = m.captured(1).toInt();
+        int to = from;
+        if (m.capturedLength(2) > 0)
+            to = m.captured(2).toInt();
+        else if (piece.contains(u'-'))
+            to = pageCount; // "3-" = from 3 to the end
+        if (from < 1 || to < from)
+            throw bad();
+        for (int p = from; p <= std::min(to, pageCount); ++p)
+            if (!pages.contains(p - 1))
+                pages.append(p - 1);
+    }
+    if (pages.isEmpty())
+        throw bad();
+    return pages;
+}
+
+void Exporter::exportReport(const PreparedReport &report, const QString &path)
+{
+    if (report.pages.empty())
+        throw Error("Нет страниц для экспорта");
+    write(report, pagesFromRange(common.pageRange, int(report.pages.size())), path);
+}
+
+std::vector<std::unique_ptr<Exporter>> makeExporters()
+{
+    std::vector<std::unique_ptr<Exporter>> list;
+    list.push_back(std::make_unique<PdfExporter>());
+    list.push_back(std::make_unique<HtmlExporter>());
+    list.push_back(std::make_unique<XlsxExporter>());
+    list.push_back(std::make_unique<RtfExporter>());
+    list.push_back(std::make_unique<JpegExporter>());
+    return list;
+}
+
+} // namespace brodilo::report

@@ -1,0 +1,391 @@
+#include "report/export/XlsxExporter.h"
+
+#include "core/Error.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace brodilo::report {
+
+namespace {
+
+// Sorted cut positions; positions closer than the tolerance count as one.
+class Cuts
+{
+public:
+    void add(double v) { m_raw.push_back(v); }
+    void finish()
+    {
+        std::sort(m_raw.begin(), m_raw.end());
+        for (double v : m_raw)
+            if (m_cuts.empty() || v - m_cuts.back() > 1.5)
+                m_cuts.push_back(v);
+        m_raw.clear();
+    }
+    // Index of the cut nearest to v.
+    int index(double v) const
+    {
+        const auto it = std::lower_bound(m_cuts.begin(), m_cuts.end(), v - 1.5);
+        if (it == m_cuts.end())
+            return int(m_cuts.size()) - 1;
+        return int(it - m_cuts.begin());
+    }
+    double at(int i) const { return m_cuts[size_t(i)]; }
+    int count() const { return int(m_cuts.size()); }
+
+private:
+    std::vector<double> m_raw, m_cuts;
+};
+
+double fontPixels(const QFont &f)
+{
+    return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
+}
+
+uint8_t borderStyle(double width, Qt::PenStyle style)
+{
+    if (style == Qt::DashLine)
+        return LXW_BORDER_DASHED;
+    if (style == Qt::DotLine)
+        return LXW_BORDER_DOTTED;
+    if (width >= 2.5)
+        return LXW_BORDER_THICK;
+    if (width >= 1.5)
+        return LXW_BORDER_MEDIUM;
+    return LXW_BORDER_THIN;
+}
+
+lxw_color_t rgb(const QColor &c)
+{
+    return lxw_color_t(c.rgb() & 0xFFFFFF);
+}
+
+struct Placed
+{
+    const PreparedItem *item;
+    int row1, col1, row2, col2;
+    double top; // on the sheet
+};
+
+// Reads a text the way the Russian locale shows numbers ("1 234,5", "0,7", "14").
+bool asNumber(const QString &text, double &value, int &decimals, bool &grouped)
+{
+    static const QLocale ru(QLocale::Russian, QLocale::Russia);
+    QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 24)
+        return false;
+    grouped = t.contains(ru.groupSeparator()) || t.contains(u' ') || t.contains(QChar(0xA0));
+    QString plain = t;
+    plain.remove(ru.groupSeparator()).remove(u' ').remove(QChar(0xA0));
+    static const QRegularExpression form(QStringLiteral("^-?\\d+(,\\d+)?$"));
+    if (!form.match(plain).hasMatch())
+        return false;
+    if (plain.size() > 1 && plain.startsWith(u'0') && plain[1] != u',')
+        return false; // keeps codes such as "007" as text
+    bool ok = false;
+    value = ru.toDouble(plain, &ok);
+    const int comma = int(plain.indexOf(u','));
+    decimals = comma < 0 ? 0 : int(plain.size()) - comma - 1;
+    return ok;
+}
+
+class Formats
+{
+public:
+    explicit Formats(lxw_workbook *wb) : m_wb(wb) { }
+    lxw_format *get(const PreparedItem &item, bool background, const QString &numFormat)
+    {
+        const QFont &f = item.font;
+        const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11|%12|%13|%14")
+                                .arg(f.family())
+                                .arg(fontPixels(f))
+                                .arg(f.bold()).arg(f.italic()).arg(f.underline()).arg(f.strikeOut())
+                                .arg(item.textColor.rgb())
+                                .arg(int(item.hAlign))
+                                .arg(int(item.vAlign))
+                                .arg(item.wordWrap)
+                                .arg(background && item.fill.isValid() ? qint64(item.fill.rgb()) : -1)
+                                .arg(item.frame.lines)
+                                .arg(QStringLiteral("%1/%2/%3").arg(item.frame.width).arg(item.frame.color.rgb()).arg(int(item.frame.style)))
+                                .arg(numFormat);
+        if (auto it = m_cache.find(key); it != m_cache.end())
+            return it.value();
+        lxw_format *fmt = workbook_add_format(m_wb);
+        const QByteArray family = f.family().toUtf8();
+        format_set_font_name(fmt, family.constData());
+        format_set_font_size(fmt, std::max(1.0, std::round(fontPixels(f) * 72.0 / 96.0 * 2) / 2));
+        if (f.bold())
+            format_set_bold(fmt);
+        if (f.italic())
+            format_set_italic(fmt);
+        if (f.underline())
+            format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+        if (f.strikeOut())
+            format_set_font_strikeout(fmt);
+        format_set_font_color(fmt, rgb(item.textColor));
+        switch (item.hAlign) {
+        case HAlign::Left: format_set_align(fmt, LXW_ALIGN_LEFT); break;
+        case HAlign::Right: format_set_align(fmt, LXW_ALIGN_RIGHT); break;
+        case HAlign::Center: format_set_align(fmt, LXW_ALIGN_CENTER); break;
+        case HAlign::Justify: format_set_align(fmt, LXW_ALIGN_JUSTIFY); break;
+        }
+        switch (item.vAlign) {
+        case VAlign::Top: format_set_align(fmt, LXW_ALIGN_VERTICAL_TOP); break;
+        case VAlign::Center: format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER); break;
+        case VAlign::Bottom: format_set_align(fmt, LXW_ALIGN_VERTICAL_BOTTOM); break;
+        }
+        if (item.wordWrap || item.text.contains(u'\n'))
+            format_set_text_wrap(fmt);
+        if (background && item.fill.isValid()) {
+            format_set_pattern(fmt, LXW_PATTERN_SOLID);
+            format_set_bg_color(fmt, rgb(item.fill));
+        }
+        const Frame &fr = item.frame;
+        const uint8_t style = borderStyle(fr.width, fr.style);
+        if (fr.lines & Frame::Left) {
+            format_set_left(fmt, style);
+            format_set_left_color(fmt, rgb(fr.color));
+        }
+        if (fr.lines & Frame::Right) {
+            format_set_right(fmt, style);
+            format_set_right_color(fmt, rgb(fr.color));
+        }
+        if (fr.lines & Frame::Top) {
+            format_set_top(fmt, style);
+            format_set_top_color(fmt, rgb(fr.color));
+        }
+        if (fr.lines & Frame::Bottom) {
+            format_set_bottom(fmt, style);
+            format_set_bottom_color(fmt, rgb(fr.color));
+        }
+        if (!numFormat.isEmpty()) {
+            const QByteArray nf = numFormat.toUtf8();
+            format_set_num_format(fmt, nf.constData());
+        }
+        m_cache.insert(key, fmt);
+        return fmt;
+    }
+
+private:
+    lxw_workbook *m_wb;
+    QHash<QString, lxw_format *> m_cache;
+};
+
+QString sheetName(const QString &title)
+{
+    QString name = title;
+    static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\']"));
+    name.replace(bad, QStringLiteral(" "));
+    name = name.simplified().left(31);
+    return name.isEmpty() ? QStringLiteral("Отчёт") : name;
+}
+
+void check(lxw_error e, const char *what)
+{
+    if (e != LXW_NO_ERROR)
+        throw Error(std::string("Ошибка записи таблицы (") + what + "): " + lxw_strerror(e));
+}
+
+} // namespace
+
+void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, const QString &path)
+{
+    // Cut the sheet at every text item's edges; pages stack downwards.
+    Cuts cols, rows;
+    std::vector<Placed> placed;
+    std::vector<std::pair<const PreparedItem *, QPointF>> pictures;
+    std::vector<double> pageTops;
+    double offset = 0;
+    double sheetWidth = 0;
+    for (int index : pages) {
+        const PreparedPage &page = report.pages[index];
+        pageTops.push_back(offset);
+        rows.add(offset);
+        for (const PreparedItem &item : page.items) {
+            if (item.kind == PreparedItem::Kind::Text) {
+                if (!options.emptyLines && item.text.trimmed().isEmpty())
+                    continue;
+                const QRectF r = item.rect.normalized();
+                cols.add(r.left());
+                cols.add(r.right());
+                rows.add(offset + r.top());
+                rows.add(offset + r.bottom());
+                placed.push_back({&item, 0, 0, 0, 0, offset + r.top()});
+                sheetWidth = std::max(sheetWidth, r.right());
+            } else if (item.kind == PreparedItem::Kind::Picture && options.exportPictures && !item.image.isNull()) {
+                pictures.emplace_back(&item, QPointF(item.rect.left(), offset + item.rect.top()));
+            }
+        }
+        offset += page.size.height();
+    }
+    cols.add(0);
+    rows.add(offset);
+    cols.finish();
+    rows.finish();
+
+    // The workbook goes to a file beside the target and replaces it only when complete.
+    const QFileInfo info(path);
+    QTemporaryFile temp(info.dir().filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
+    if (!temp.open())
+        throw Error(QStringLiteral("Не удалось создать файл в папке \"%1\": %2")
+                        .arg(info.dir().path(), temp.errorString()).toStdString());
+    const QString tempName = temp.fileName();
+    temp.close();
+
+    const QByteArray tempPath = QFile::encodeName(tempName);
+    lxw_workbook_options wbOptions{};
+    wbOptions.constant_memory = LXW_FALSE;
+    lxw_workbook *wb = workbook_new_opt(tempPath.constData(), &wbOptions);
+    if (!wb)
+        throw Error(QStringLiteral("Не удалось создать файл \"%1\"").arg(tempName).toStdString());
+
+    try {
+        const QByteArray title = report.title.toUtf8();
+        const QByteArray author = exportProductName().toUtf8();
+        lxw_doc_properties props{};
+        props.title = const_cast<char *>(title.constData());
+        props.author = const_cast<char *>(author.constData());
+        props.company = const_cast<char *>(author.constData());
+        props.comments = const_cast<char *>(author.constData());
+        workbook_set_properties(wb, &props);
+
+        const QByteArray name = sheetName(report.title).toUtf8();
+        lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
+        if (!ws)
+            throw Error("Не удалось создать лист таблицы");
+        worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+        worksheet_set_margins(ws, 0, 0, 0, 0);
+        const PreparedPage &firstPage = report.pages[pages.first()];
+        if (firstPage.size.width() > firstPage.size.height())
+            worksheet_set_landscape(ws);
+        if (firstPage.paperSize == 9)
+            worksheet_set_paper(ws, 9);
+
+        for (int c = 0; c + 1 < cols.count(); ++c)
+            check(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c),
+                                              std::max(1.0, std::round(cols.at(c + 1) - cols.at(c))), nullptr),
+                  "column");
+        for (int r = 0; r + 1 < rows.count(); ++r)
+            check(worksheet_set_row_pixels(ws, lxw_row_t(r), std::max(1.0, std::round(rows.at(r + 1) - rows.at(r))), nullptr),
+                  "row");
+
+        // Cells of later items never overlap earlier merged ones: Excel refuses overlapping merges.
+        std::vector<std::vector<bool>> used(size_t(std::max(1, rows.count())), std::vector<bool>(size_t(std::max(1, cols.count())), false));
+        Formats formats(wb);
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.top < b.top; });
+        for (Placed &p : placed) {
+            const QRectF r = p.item->rect.normalized();
+            p.col1 = cols.index(r.left());
+            p.col2 = std::max(p.col1, cols.index(r.right()) - 1);
+            p.row1 = rows.index(p.top);
+            p.row2 = std::max(p.row1, rows.index(p.top + r.height()) - 1);
+            if (p.col1 >= cols.count() - 1 || p.row1 >= rows.count() - 1 || used[size_t(p.row1)][size_t(p.col1)])
+                continue;
+            // Shrink the range to what is still free.
+            int lastCol = p.col1;
+            while (lastCol + 1 <= p.col2 && !used[size_t(p.row1)][size_t(lastCol + 1)])
+                ++lastCol;
+            int lastRow = p.row1;
+            for (int row = p.row1 + 1; row <= p.row2; ++row) {
+                bool free = true;
+                for (int c = p.col1; c <= lastCol && free; ++c)
+                    free = !used[size_t(row)][size_t(c)];
+                if (!free)
+                    break;
+                lastRow = row;
+            }
+            for (int row = p.row1; row <= lastRow; ++row)
+                for (int c = p.col1; c <= lastCol; ++c)
+                    used[size_t(row)][size_t(c)] = true;
+
+            QString text = p.item->text;
+            text.remove(u'\r');
+            double number = 0;
+            int decimals = 0;
+            bool grouped = false;
+            const bool isNumber = !options.asText && asNumber(text, number, decimals, grouped);
+            QString numFormat;
+            if (isNumber) {
+                numFormat = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+                if (decimals > 0)
+                    numFormat += u'.' + QString(decimals, u'0');
+            }
+            lxw_format *fmt = formats.get(*p.item, options.background, numFormat);
+            const QByteArray utf8 = text.toUtf8();
+            const auto row1 = lxw_row_t(p.row1), row2 = lxw_row_t(lastRow);
+            const auto col1 = lxw_col_t(p.col1), col2 = lxw_col_t(lastCol);
+            if (row1 != row2 || col1 != col2)
+                check(worksheet_merge_range(ws, row1, col1, row2, col2, isNumber ? "" : utf8.constData(), fmt), "merge");
+            if (isNumber)
+                check(worksheet_write_number(ws, row1, col1, number, fmt), "number");
+            else if (text.isEmpty())
+                check(worksheet_write_blank(ws, row1, col1, fmt), "blank");
+            else if (row1 == row2 && col1 == col2)
+                check(worksheet_write_string(ws, row1, col1, utf8.constData(), fmt), "text");
+        }
+
+        // Pictures keep their place by offsets from the nearest cell.
+        std::vector<QByteArray> pngs;
+        pngs.reserve(pictures.size());
+        for (const auto &[item, pos] : pictures) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            item->image.save(&buffer, "PNG");
+            pngs.push_back(png);
+            const int col = std::max(0, std::min(cols.count() - 1, cols.index(pos.x())));
+            const int row = std::max(0, std::min(rows.count() - 1, rows.index(pos.y())));
+            lxw_image_options io{};
+            io.x_offset = int32_t(std::max(0.0, pos.x() - cols.at(col)));
+            io.y_offset = int32_t(std::max(0.0, pos.y() - rows.at(row)));
+            io.x_scale = item->rect.width() / std::max(1, item->image.width());
+            io.y_scale = item->rect.height() / std::max(1, item->image.height());
+            check(worksheet_insert_image_buffer_opt(ws, lxw_row_t(row), lxw_col_t(col),
+                                                    reinterpret_cast<const unsigned char *>(pngs.back().constData()),
+                                                    size_t(pngs.back().size()), &io),
+                  "picture");
+        }
+
+        if (options.pageBreaks && pageTops.size() > 1) {
+            std::vector<lxw_row_t> breaks;
+            for (size_t i = 1; i < pageTops.size() && breaks.size() < 1000; ++i)
+                breaks.push_back(lxw_row_t(rows.index(pageTops[i])));
+            breaks.push_back(0);
+            check(worksheet_set_h_pagebreaks(ws, breaks.data()), "page breaks");
+        }
+        (void)sheetWidth;
+    } catch (...) {
+        workbook_close(wb);
+        QFile::remove(tempName);
+        throw;
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (closed != LXW_NO_ERROR) {
+        QFile::remove(tempName);
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
+                        .arg(path, QString::fromUtf8(lxw_strerror(closed))).toStdString());
+    }
+    if (std::rename(tempPath.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
+        QFile::remove(tempName);
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(err))).toStdString());
+    }
+}
+
+} // namespace brodilo::report
