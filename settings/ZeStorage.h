@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -23,10 +25,24 @@ public:
     void LoadPlace();
     void SavePlace();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *owner() const;
+    QRect outerGeometry() const;
+    void setOuterWidth(int width);
+    void setOuterHeight(int height);
+    void bringOntoScreen();
+    void correctForFrame();
+
     QString m_regPath;
     bool m_active = false;
+    // The window frame's size is known only once the window manager has framed the window;
+    // until then the outer size is set with the frame we expect and corrected afterwards.
+    QMargins m_frame;
+    QPoint m_restoredPos;
+    bool m_correctionPending = false;
 };
 
 } // namespace brodilo::settings

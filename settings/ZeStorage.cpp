@@ -1,0 +1,237 @@
+#include "settings/ZeStorage.h"
+
+#include "settings/SettingsStore.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace brodilo::settings {
+
+namespace {
+
+const QString keyState = u"State"_s;
+const QString keyLeft = u"Left"_s;
+const QString keyTop = u"Top"_s;
+const QString keyWidth = u"Width"_s;
+const QString keyHeight = u"Height"_s;
+
+// The frame of the last window seen framed in this run: the best guess for a window that has
+// not been shown yet, since the window manager frames all our windows alike.
+QMargins &lastSeenFrame()
+{
+    static QMargins frame;
+    return frame;
+}
+
+QMargins liveFrame(const QWidget *w)
+{
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+bool isNormal(Qt::WindowStates s)
+{
+    return !(s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+qint64 distance(const QRect &a, const QRect &b)
+{
+    const qint64 dx = std::max<qint64>({ 0, qint64(b.left()) - a.right(), qint64(a.left()) - b.right() });
+    const qint64 dy = std::max<qint64>({ 0, qint64(b.top()) - a.bottom(), qint64(a.top()) - b.bottom() });
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+TZeStorage::TZeStorage(QWidget *owner) : QObject(owner)
+{
+    if (owner)
+        owner->installEventFilter(this);
+}
+
+QWidget *TZeStorage::owner() const
+{
+    return qobject_cast<QWidget *>(parent());
+}
+
+QRect TZeStorage::outerGeometry() const
+{
+    const QWidget *w = owner();
+    QRect outer = w->frameGeometry();
+    // Before the window has been framed Qt knows no frame; count the one we expect, so that a
+    // window that was never shown saves exactly what it restored.
+    if (liveFrame(w).isNull() && !m_frame.isNull())
+        outer.setSize(w->size().grownBy(m_frame));
+    return outer;
+}
+
+void TZeStorage::setOuterWidth(int width)
+{
+    QWidget *w = owner();
+    w->resize(width - m_frame.left() - m_frame.right(), w->height());
+}
+
+void TZeStorage::setOuterHeight(int height)
+{
+    QWidget *w = owner();
+    w->resize(w->width(), height - m_frame.top() - m_frame.bottom());
+}
+
+void TZeStorage::LoadPlace()
+{
+    QWidget *w = owner();
+    if (m_regPath.isEmpty() || !m_active || !w)
+        return;
+
+    SettingsStore store;
+    store.OpenKey(m_regPath, true);
+
+    // Designed placement: the window opens where its left and top say.
+    w->setAttribute(Qt::WA_Moved);
+
+    m_frame = w->isVisible() ? liveFrame(w) : QMargins();
+    if (m_frame.isNull())
+        m_frame = lastSeenFrame();
+
+    if (store.ValueExists(keyState)) {
+        const Qt::WindowStates plain = w->windowState()
+                & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+        switch (store.ReadInteger(keyState)) {
+        case 1:
+            w->setWindowState(plain);
+            break;
+        case 2:
+            w->setWindowState(plain | Qt::WindowMinimized);
+            break;
+        case 3:
+            w->setWindowState(plain | Qt::WindowMaximized);
+            break;
+        default:
+            break;
+        }
+    }
+    if (store.ValueExists(keyWidth))
+        setOuterWidth(store.ReadInteger(keyWidth));
+    if (store.ValueExists(keyHeight))
+        setOuterHeight(store.ReadInteger(keyHeight));
+    bool placed = false;
+    if (store.ValueExists(keyTop)) {
+        w->move(w->x(), store.ReadInteger(keyTop));
+        placed = true;
+    }
+    if (store.ValueExists(keyLeft)) {
+        w->move(store.ReadInteger(keyLeft), w->y());
+        placed = true;
+    }
+    if (placed)
+        bringOntoScreen();
+
+    m_restoredPos = w->pos();
+    m_correctionPending = !w->isVisible();
+}
+
+// A placement stored while a monitor that is gone now was attached would leave the window
+// out of reach: move it onto the nearest screen, keeping its size.
+void TZeStorage::bringOntoScreen()
+{
+    QWidget *w = owner();
+    const QRect outer = outerGeometry();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    QScreen *nearest = nullptr;
+    qint64 best = LLONG_MAX;
+    for (QScreen *s : screens) {
+        if (s->geometry().intersects(outer))
+            return;
+        const qint64 d = distance(outer, s->geometry());
+        if (d < best) {
+            best = d;
+            nearest = s;
+        }
+    }
+    const QRect area = nearest->availableGeometry();
+    QPoint pos = outer.topLeft();
+    pos.setX(std::max(area.left(), std::min(pos.x(), area.right() + 1 - outer.width())));
+    pos.setY(std::max(area.top(), std::min(pos.y(), area.bottom() + 1 - outer.height())));
+    w->move(pos);
+}
+
+// Once the window manager has framed the window, its real frame is known: set the inner size
+// again so that the outer size and position are exactly the restored ones.
+void TZeStorage::correctForFrame()
+{
+    QWidget *w = owner();
+    const QMargins frame = liveFrame(w);
+    if (frame.isNull() || frame == m_frame)
+        return;
+    const QSize outerSize = w->size().grownBy(m_frame);
+    m_frame = frame;
+    lastSeenFrame() = frame;
+    m_correctionPending = false;
+    w->resize(outerSize.shrunkBy(frame));
+    w->move(m_restoredPos);
+}
+
+bool TZeStorage::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *w = owner();
+    if (watched == w) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            if (w->isVisible() && isNormal(w->windowState())) {
+                if (m_correctionPending) {
+                    correctForFrame();
+                } else {
+                    const QMargins frame = liveFrame(w);
+                    if (!frame.isNull()) {
+                        m_frame = frame;
+                        lastSeenFrame() = frame;
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TZeStorage::SavePlace()
+{
+    QWidget *w = owner();
+    if (m_regPath.isEmpty() || !m_active || !w)
+        return;
+
+    SettingsStore store;
+    store.OpenKey(m_regPath, true);
+
+    const Qt::WindowStates state = w->windowState();
+    if (isNormal(state)) {
+        const QRect outer = outerGeometry();
+        store.WriteInteger(keyLeft, outer.left());
+        store.WriteInteger(keyWidth, outer.width());
+        store.WriteInteger(keyTop, outer.top());
+        store.WriteInteger(keyHeight, outer.height());
+    }
+    int stored = 1;
+    if (state & Qt::WindowMinimized)
+        stored = 2;
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        stored = 3;
+    store.WriteInteger(keyState, stored);
+}
+
+} // namespace brodilo::settings
