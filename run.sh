@@ -14,6 +14,10 @@ if [ ! -e "$bin/vino.fdb" ]; then
     "$bin/brodilo-newdb" "$bin/vino.fdb"
 fi
 
+# A desktop entry that starts the program in its own folder, so the card template is found.
+cp "$here/data/brodilo.svg" "$bin/brodilo.svg"
+sed "s|@BIN@|$bin|g" "$here/data/brodilo.desktop.in" > "$bin/brodilo.desktop"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Бродило собрано ($bin/brodilo), но запустить окно негде: нет графического дисплея (DISPLAY не задан)." >&2
     echo "Запустите ./run.sh в графическом сеансе." >&2
