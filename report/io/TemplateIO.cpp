@@ -1,14 +1,392 @@
 #include "report/io/TemplateIO.h"
 
+#include "core/Error.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
 namespace brodilo::report {
 
-Template readTemplate(const QByteArray &, QStringList &) { return {}; }
-Template readTemplateFile(const QString &, QStringList &) { return {}; }
-QByteArray writeTemplate(const Template &) { return {}; }
-void writeTemplateFile(const Template &, const QString &) { }
-PreparedReport readPrepared(const QByteArray &, QStringList &) { return {}; }
-PreparedReport readPreparedFile(const QString &, QStringList &) { return {}; }
-QByteArray writePrepared(const PreparedReport &) { return {}; }
-void writePreparedFile(const PreparedReport &, const QString &) { }
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось открыть файл \"%1\" для чтения:\n%2")
+                        .arg(QFileInfo(path).fileName(), f.errorString())
+                        .toStdString());
+    return f.readAll();
+}
+
+void writeWholeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\":\n%2")
+                        .arg(QFileInfo(path).fileName(), f.errorString())
+                        .toStdString());
+}
+
+QString xmlError(const QXmlStreamReader &xml)
+{
+    return QStringLiteral("Ошибка в шаблоне, строка %1, позиция %2: %3")
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber())
+        .arg(xml.errorString());
+}
+
+std::unique_ptr<TemplateObject> readElement(QXmlStreamReader &xml)
+{
+    auto obj = std::make_unique<TemplateObject>(xml.name().toString());
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        obj->setProp(a.qualifiedName().toString(), a.value().toString());
+    QString content;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            obj->addChild(readElement(xml));
+        else if (xml.isEndElement())
+            break;
+        else if (xml.isCharacters() && !xml.isWhitespace())
+            content += xml.text();
+    }
+    obj->setContent(content);
+    return obj;
+}
+
+void writeElement(QXmlStreamWriter &xml, const TemplateObject &obj)
+{
+    xml.writeStartElement(obj.className());
+    for (const Property &p : obj.properties())
+        xml.writeAttribute(p.name, p.value);
+    if (!obj.content().isEmpty())
+        xml.writeCharacters(obj.content());
+    for (const auto &c : obj.children())
+        writeElement(xml, *c);
+    xml.writeEndElement();
+}
+
+} // namespace
+
+Template readTemplate(const QByteArray &data, QStringList &messages)
+{
+    Template tpl;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            std::unique_ptr<TemplateObject> root = readElement(xml);
+            if (root->className() != u"TfrxReport"_s) {
+                messages.append(QStringLiteral("Файл не является шаблоном отчёта (корневой элемент \"%1\")")
+                                    .arg(root->className()));
+                return tpl;
+            }
+            tpl.root() = *root;
+            break;
+        }
+    }
+    if (xml.hasError())
+        messages.append(xmlError(xml));
+    return tpl;
+}
+
+Template readTemplateFile(const QString &path, QStringList &messages)
+{
+    Template tpl = readTemplate(readWholeFile(path), messages);
+    tpl.fileName = path;
+    return tpl;
+}
+
+QByteArray writeTemplate(const Template &tpl)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument(u"1.0"_s, false);
+    writeElement(xml, tpl.root());
+    xml.writeEndDocument();
+    return out;
+}
+
+void writeTemplateFile(const Template &tpl, const QString &path)
+{
+    writeWholeFile(path, writeTemplate(tpl));
+}
+
+// --- prepared reports -------------------------------------------------------------------------
+
+namespace {
+
+QString rectText(const QRectF &r)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(formatNumber(r.x()), formatNumber(r.y()), formatNumber(r.width()), formatNumber(r.height()));
+}
+
+QRectF parseRect(QStringView s)
+{
+    const auto parts = s.split(u',');
+    if (parts.size() != 4)
+        return {};
+    return QRectF(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
+}
+
+QString colorText(const QColor &c)
+{
+    return c.isValid() ? c.name(QColor::HexArgb) : QString();
+}
+
+QColor parseColorText(QStringView s)
+{
+    return s.isEmpty() ? QColor() : QColor::fromString(s);
+}
+
+const char *kindName(PreparedItem::Kind k)
+{
+    switch (k) {
+    case PreparedItem::Kind::Text: return "text";
+    case PreparedItem::Kind::Line: return "line";
+    case PreparedItem::Kind::Shape: return "shape";
+    case PreparedItem::Kind::Picture: return "picture";
+    }
+    return "text";
+}
+
+void writeOutline(QXmlStreamWriter &xml, const QList<OutlineEntry> &entries)
+{
+    for (const OutlineEntry &e : entries) {
+        xml.writeStartElement(u"entry"_s);
+        xml.writeAttribute(u"text"_s, e.text);
+        xml.writeAttribute(u"page"_s, QString::number(e.page));
+        xml.writeAttribute(u"top"_s, formatNumber(e.top));
+        writeOutline(xml, e.children);
+        xml.writeEndElement();
+    }
+}
+
+QList<OutlineEntry> readOutline(QXmlStreamReader &xml)
+{
+    QList<OutlineEntry> out;
+    while (xml.readNextStartElement()) {
+        OutlineEntry e;
+        const auto a = xml.attributes();
+        e.text = a.value(u"text"_s).toString();
+        e.page = a.value(u"page"_s).toInt();
+        e.top = a.value(u"top"_s).toDouble();
+        e.children = readOutline(xml);
+        out.append(e);
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray writePrepared(const PreparedReport &r)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(u"preparedreport"_s);
+    xml.writeAttribute(u"version"_s, u"1"_s);
+    xml.writeAttribute(u"title"_s, r.title);
+    xml.writeAttribute(u"outlinevisible"_s, r.outlineVisible ? u"1"_s : u"0"_s);
+    xml.writeAttribute(u"thumbnailvisible"_s, r.thumbnailVisible ? u"1"_s : u"0"_s);
+    xml.writeAttribute(u"printer"_s, r.print.printer);
+    xml.writeAttribute(u"copies"_s, QString::number(r.print.copies));
+    xml.writeAttribute(u"collate"_s, r.print.collate ? u"1"_s : u"0"_s);
+    xml.writeAttribute(u"pagenumbers"_s, r.print.pageNumbers);
+    for (const PreparedPage &p : r.pages) {
+        xml.writeStartElement(u"page"_s);
+        xml.writeAttribute(u"size"_s, rectText(QRectF(QPointF(), p.size)));
+        xml.writeAttribute(u"margins"_s, QStringLiteral("%1,%2,%3,%4")
+                                             .arg(formatNumber(p.margins.left()), formatNumber(p.margins.top()),
+                                                  formatNumber(p.margins.right()), formatNumber(p.margins.bottom())));
+        xml.writeAttribute(u"paper"_s, QString::number(p.paperSize));
+        xml.writeAttribute(u"landscape"_s, p.landscape ? u"1"_s : u"0"_s);
+        xml.writeAttribute(u"background"_s, colorText(p.background));
+        xml.writeAttribute(u"source"_s, p.sourcePage);
+        for (const PreparedItem &it : p.items) {
+            xml.writeStartElement(QString::fromLatin1(kindName(it.kind)));
+            xml.writeAttribute(u"name"_s, it.sourceName);
+            xml.writeAttribute(u"rect"_s, rectText(it.rect));
+            if (it.fill.isValid())
+                xml.writeAttribute(u"fill"_s, colorText(it.fill));
+            if (it.frame.lines) {
+                xml.writeAttribute(u"frame"_s, QString::number(it.frame.lines));
+                xml.writeAttribute(u"framewidth"_s, formatNumber(it.frame.width));
+                xml.writeAttribute(u"framecolor"_s, colorText(it.frame.color));
+                xml.writeAttribute(u"framestyle"_s, QString::number(int(it.frame.style)));
+            }
+            switch (it.kind) {
+            case PreparedItem::Kind::Text:
+                xml.writeAttribute(u"font"_s, it.font.toString());
+                xml.writeAttribute(u"pixelsize"_s, QString::number(it.font.pixelSize()));
+                xml.writeAttribute(u"color"_s, colorText(it.textColor));
+                xml.writeAttribute(u"halign"_s, QString::number(int(it.hAlign)));
+                xml.writeAttribute(u"valign"_s, QString::number(int(it.vAlign)));
+                xml.writeAttribute(u"wrap"_s, it.wordWrap ? u"1"_s : u"0"_s);
+                if (it.rotation != 0)
+                    xml.writeAttribute(u"rotation"_s, formatNumber(it.rotation));
+                xml.writeTextElement(u"value"_s, it.text);
+                for (const TextLine &l : it.lines) {
+                    xml.writeStartElement(u"l"_s);
+                    xml.writeAttribute(u"x"_s, formatNumber(l.baseline.x()));
+                    xml.writeAttribute(u"y"_s, formatNumber(l.baseline.y()));
+                    xml.writeAttribute(u"w"_s, formatNumber(l.width));
+                    xml.writeCharacters(l.text);
+                    xml.writeEndElement();
+                }
+                break;
+            case PreparedItem::Kind::Line:
+                xml.writeAttribute(u"width"_s, formatNumber(it.lineWidth));
+                xml.writeAttribute(u"color"_s, colorText(it.lineColor));
+                xml.writeAttribute(u"style"_s, QString::number(int(it.lineStyle)));
+                break;
+            case PreparedItem::Kind::Shape:
+                xml.writeAttribute(u"shape"_s, QString::number(int(it.shape)));
+                xml.writeAttribute(u"width"_s, formatNumber(it.lineWidth));
+                xml.writeAttribute(u"color"_s, colorText(it.lineColor));
+                break;
+            case PreparedItem::Kind::Picture: {
+                xml.writeAttribute(u"stretch"_s, it.stretch ? u"1"_s : u"0"_s);
+                xml.writeAttribute(u"keepaspect"_s, it.keepAspect ? u"1"_s : u"0"_s);
+                xml.writeAttribute(u"center"_s, it.center ? u"1"_s : u"0"_s);
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                if (!it.image.isNull())
+                    it.image.save(&buf, "PNG");
+                xml.writeCharacters(QString::fromLatin1(png.toBase64()));
+                break;
+            }
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeStartElement(u"outline"_s);
+    writeOutline(xml, r.outline);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
+{
+    PreparedReport r;
+    QXmlStreamReader xml(data);
+    if (!xml.readNextStartElement() || xml.name() != u"preparedreport"_s) {
+        messages.append(xml.hasError() ? xmlError(xml) : QStringLiteral("Файл не является подготовленным отчётом"));
+        return r;
+    }
+    auto a = xml.attributes();
+    r.title = a.value(u"title"_s).toString();
+    r.outlineVisible = a.value(u"outlinevisible"_s) == u"1"_s;
+    r.thumbnailVisible = a.value(u"thumbnailvisible"_s) == u"1"_s;
+    if (a.hasAttribute(u"printer"_s))
+        r.print.printer = a.value(u"printer"_s).toString();
+    r.print.copies = std::max(1, a.value(u"copies"_s).toInt());
+    r.print.collate = a.value(u"collate"_s) != u"0"_s;
+    r.print.pageNumbers = a.value(u"pagenumbers"_s).toString();
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"outline"_s) {
+            r.outline = readOutline(xml);
+            continue;
+        }
+        if (xml.name() != u"page"_s) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        PreparedPage p;
+        a = xml.attributes();
+        p.size = parseRect(a.value(u"size"_s)).size();
+        const QRectF m = parseRect(a.value(u"margins"_s));
+        p.margins = QMarginsF(m.x(), m.y(), m.width(), m.height());
+        p.paperSize = a.value(u"paper"_s).toInt();
+        p.landscape = a.value(u"landscape"_s) == u"1"_s;
+        p.background = parseColorText(a.value(u"background"_s));
+        p.sourcePage = a.value(u"source"_s).toString();
+        while (xml.readNextStartElement()) {
+            PreparedItem it;
+            const QStringView kind = xml.name();
+            a = xml.attributes();
+            it.sourceName = a.value(u"name"_s).toString();
+            it.rect = parseRect(a.value(u"rect"_s));
+            it.fill = parseColorText(a.value(u"fill"_s));
+            it.frame.lines = a.value(u"frame"_s).toInt();
+            if (it.frame.lines) {
+                it.frame.width = a.value(u"framewidth"_s).toDouble();
+                it.frame.color = parseColorText(a.value(u"framecolor"_s));
+                it.frame.style = Qt::PenStyle(a.value(u"framestyle"_s).toInt());
+            }
+            if (kind == u"text"_s) {
+                it.kind = PreparedItem::Kind::Text;
+                it.font.fromString(a.value(u"font"_s).toString());
+                if (int px = a.value(u"pixelsize"_s).toInt(); px > 0)
+                    it.font.setPixelSize(px);
+                it.textColor = parseColorText(a.value(u"color"_s));
+                it.hAlign = HAlign(a.value(u"halign"_s).toInt());
+                it.vAlign = VAlign(a.value(u"valign"_s).toInt());
+                it.wordWrap = a.value(u"wrap"_s) != u"0"_s;
+                it.rotation = a.value(u"rotation"_s).toDouble();
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"value"_s) {
+                        it.text = xml.readElementText();
+                    } else if (xml.name() == u"l"_s) {
+                        TextLine l;
+                        const auto la = xml.attributes();
+                        l.baseline = QPointF(la.value(u"x"_s).toDouble(), la.value(u"y"_s).toDouble());
+                        l.width = la.value(u"w"_s).toDouble();
+                        l.text = xml.readElementText();
+                        it.lines.append(l);
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+            } else if (kind == u"line"_s || kind == u"shape"_s) {
+                it.kind = kind == u"line"_s ? PreparedItem::Kind::Line : PreparedItem::Kind::Shape;
+                it.lineWidth = a.value(u"width"_s).toDouble();
+                it.lineColor = parseColorText(a.value(u"color"_s));
+                it.lineStyle = Qt::PenStyle(a.hasAttribute(u"style"_s) ? a.value(u"style"_s).toInt() : 1);
+                it.shape = ShapeKind(a.value(u"shape"_s).toInt());
+                xml.skipCurrentElement();
+            } else if (kind == u"picture"_s) {
+                it.kind = PreparedItem::Kind::Picture;
+                it.stretch = a.value(u"stretch"_s) != u"0"_s;
+                it.keepAspect = a.value(u"keepaspect"_s) != u"0"_s;
+                it.center = a.value(u"center"_s) == u"1"_s;
+                it.image.loadFromData(QByteArray::fromBase64(xml.readElementText().toLatin1()), "PNG");
+            } else {
+                xml.skipCurrentElement();
+                continue;
+            }
+            p.items.push_back(std::move(it));
+        }
+        r.pages.push_back(std::move(p));
+    }
+    if (xml.hasError())
+        messages.append(xmlError(xml));
+    return r;
+}
+
+PreparedReport readPreparedFile(const QString &path, QStringList &messages)
+{
+    return readPrepared(readWholeFile(path), messages);
+}
+
+void writePreparedFile(const PreparedReport &report, const QString &path)
+{
+    writeWholeFile(path, writePrepared(report));
+}
 
 } // namespace brodilo::report
