@@ -1,0 +1,218 @@
+#include "skins/FormSkinSelect.h"
+
+#include "core/Guarded.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinSample.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace brodilo::skins {
+
+namespace {
+
+TFormSkinSelect::FolderPicker &folderPicker()
+{
+    static TFormSkinSelect::FolderPicker picker;
+    return picker;
+}
+
+TFormSkinSelect::ShownHook &shownHook()
+{
+    static TFormSkinSelect::ShownHook hook;
+    return hook;
+}
+
+} // namespace
+
+TFormSkinSelect::TFormSkinSelect(SkinManager &mgr, QWidget *parent)
+    : QDialog(parent), m_mgr(mgr), m_folder(mgr.SkinDirectory())
+{
+    setObjectName(u"FormSkinSelect"_s);
+    setWindowTitle(u"Выбор стиля оформления"_s);
+
+    auto *folderRow = new QHBoxLayout;
+    auto *folderLabel = new QLabel(u"Папка стилей:"_s, this);
+    m_folderEdit = new QLineEdit(this);
+    m_folderEdit->setObjectName(u"FolderEdit"_s);
+    m_folderEdit->setReadOnly(true);
+    folderLabel->setBuddy(m_folderEdit);
+    auto *browse = new QPushButton(u"Другая папка..."_s, this);
+    browse->setObjectName(u"BrowseButton"_s);
+    browse->setToolTip(u"Выбрать папку, в которой лежат стили (файлы .qss)"_s);
+    folderRow->addWidget(folderLabel);
+    folderRow->addWidget(m_folderEdit, 1);
+    folderRow->addWidget(browse);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"SkinList"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMinimumWidth(fontMetrics().horizontalAdvance(u'M') * 12);
+    auto *hint = new QLabel(u"Двойной щелчок — выбрать стиль."_s, this);
+    hint->setWordWrap(true);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(new QLabel(u"Стили:"_s, this));
+    listColumn->addWidget(m_list, 1);
+    listColumn->addWidget(hint);
+
+    auto *previewBox = new QGroupBox(u"Просмотр"_s, this);
+    auto *previewLayout = new QVBoxLayout(previewBox);
+    m_previewPages = new QStackedWidget(previewBox);
+    m_sample = createSkinSample(m_previewPages);
+    m_error = new QLabel(m_previewPages);
+    m_error->setObjectName(u"PreviewError"_s);
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_previewPages->addWidget(m_sample);
+    m_previewPages->addWidget(m_error);
+    previewLayout->addWidget(m_previewPages);
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(listColumn, 1);
+    body->addWidget(previewBox, 3);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setText(u"ОК"_s);
+    m_ok->setObjectName(u"OkButton"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setText(u"Отмена"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"CancelButton"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(folderRow);
+    layout->addLayout(body, 1);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
+    connect(browse, &QPushButton::clicked, this, [this] { guarded([&] { browseFolder(); }); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { guarded([&] { highlightChanged(); }); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        guarded([&] {
+            if (item && item->isSelected())
+                accept();
+        });
+    });
+
+    m_folderEdit->setText(QDir::toNativeSeparators(m_folder));
+    fillList(mgr.SkinName());
+    resize(sizeHint().expandedTo(QSize(fontMetrics().height() * 50, fontMetrics().height() * 30)));
+}
+
+bool TFormSkinSelect::choose(SkinManager &mgr, QString &name, QWidget *parent)
+{
+    TFormSkinSelect chooser(mgr, parent);
+    if (shownHook())
+        QTimer::singleShot(0, &chooser, [&chooser] { guarded([&] { shownHook()(&chooser); }); });
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    name = chooser.chosenSkin();
+    return true;
+}
+
+void TFormSkinSelect::setFolder(const QString &folder)
+{
+    const QString keep = highlightedSkin();
+    m_folder = folder;
+    m_folderEdit->setText(QDir::toNativeSeparators(folder));
+    fillList(keep.isEmpty() ? m_mgr.SkinName() : keep);
+}
+
+QString TFormSkinSelect::highlightedSkin() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.constFirst()->text();
+}
+
+QString TFormSkinSelect::previewError() const
+{
+    return m_previewPages->currentWidget() == m_error ? m_error->text() : QString();
+}
+
+TFormSkinSelect::FolderPicker TFormSkinSelect::setFolderPicker(FolderPicker picker)
+{
+    return std::exchange(folderPicker(), std::move(picker));
+}
+
+TFormSkinSelect::ShownHook TFormSkinSelect::setShownHook(ShownHook hook)
+{
+    return std::exchange(shownHook(), std::move(hook));
+}
+
+void TFormSkinSelect::accept()
+{
+    const QString name = highlightedSkin();
+    if (name.isEmpty())
+        return;
+    m_chosen = name;
+    m_mgr.setSkinDirectory(m_folder);
+    m_mgr.setSkinName(name);
+    QDialog::accept();
+}
+
+void TFormSkinSelect::browseFolder()
+{
+    const QString picked = folderPicker()
+        ? folderPicker()(this, m_folder)
+        : QFileDialog::getExistingDirectory(this, u"Папка стилей"_s, m_folder);
+    if (!picked.isEmpty())
+        setFolder(picked);
+}
+
+void TFormSkinSelect::fillList(const QString &keep)
+{
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    const QStringList inFolder = SkinManager::folderSkins(m_folder);
+    for (const QString &name : SkinManager::availableSkins(m_folder)) {
+        auto *item = new QListWidgetItem(name, m_list);
+        item->setToolTip(inFolder.contains(name)
+                             ? QDir::toNativeSeparators(QDir(m_folder).filePath(name + u".qss"_s))
+                             : u"Встроенный стиль"_s);
+    }
+    const QList<QListWidgetItem *> found = m_list->findItems(keep, Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        m_list->setCurrentItem(found.constFirst());
+        found.constFirst()->setSelected(true);
+        m_list->scrollToItem(found.constFirst());
+    } else {
+        m_list->setCurrentItem(nullptr);
+        m_list->clearSelection();
+    }
+    highlightChanged();
+}
+
+void TFormSkinSelect::highlightChanged()
+{
+    const QString name = highlightedSkin();
+    m_ok->setEnabled(!name.isEmpty());
+    if (name.isEmpty()) {
+        m_error->setText(u"Выберите стиль в списке слева."_s);
+        m_previewPages->setCurrentWidget(m_error);
+        return;
+    }
+    try {
+        const auto skin = SkinManager::findSkin(m_folder, name);
+        if (!skin)
+            throw Error(QStringLiteral("Стиль «%1» не найден.").arg(name).toStdString());
+        applyToWidget(m_sample, *skin);
+        m_previewPages->setCurrentWidget(m_sample);
+    } catch (const std::exception &e) {
+        m_error->setText(errorText(e));
+        m_previewPages->setCurrentWidget(m_error);
+    }
+}
+
+} // namespace brodilo::skins
