@@ -1,0 +1,136 @@
+#include "app/Application.h"
+
+#include "core/Guarded.h"
+
+#include <QDir>
+#include <QHelpEvent>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QToolTip>
+#include <QTranslator>
+#include <QWidget>
+
+namespace brodilo::app {
+
+namespace {
+
+// Shows tool tips with the program's hide pause instead of Qt's length-dependent one.
+class HintPause : public QObject
+{
+public:
+    explicit HintPause(QObject *parent) : QObject(parent) { }
+    int pause = 7000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const QString tip = widget->toolTip();
+        if (tip.isEmpty())
+            return false; // item views and menus show their own per-item tips
+        int msec = pause;
+        const QVariant own = widget->window()->property("hintHidePause");
+        if (own.isValid())
+            msec = own.toInt();
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, widget, QRect(),
+                           msec);
+        return true;
+    }
+};
+
+HintPause *hintPauseFilter()
+{
+    static QPointer<HintPause> filter;
+    if (!filter && qApp) {
+        filter = new HintPause(qApp);
+        qApp->installEventFilter(filter);
+    }
+    return filter;
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool result = false;
+    guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+void choosePlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (wayland && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+void installQtTranslations(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        delete translator;
+}
+
+void installMessageBoxErrorHandler()
+{
+    setErrorHandler([](const QString &text) {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+        QMessageBox::critical(parent, QStringLiteral("Бродило"), text);
+    });
+}
+
+void setHintHidePause(int msec)
+{
+    if (HintPause *filter = hintPauseFilter())
+        filter->pause = msec;
+}
+
+int hintHidePause()
+{
+    HintPause *filter = hintPauseFilter();
+    return filter ? filter->pause : 0;
+}
+
+SingleInstanceLock::SingleInstanceLock() : SingleInstanceLock(defaultPath()) { }
+
+SingleInstanceLock::SingleInstanceLock(const QString &lockFilePath)
+    : m_path(lockFilePath), m_lock(lockFilePath)
+{
+    // A running program may hold the lock for days: only a lock whose process is gone is stale.
+    m_lock.setStaleLockTime(0);
+}
+
+bool SingleInstanceLock::tryLock()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    return m_lock.tryLock(0);
+}
+
+void SingleInstanceLock::unlock()
+{
+    m_lock.unlock();
+}
+
+QString SingleInstanceLock::defaultPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                + QStringLiteral("/brodilo");
+    return dir + QStringLiteral("/brodilo.lock");
+}
+
+} // namespace brodilo::app

@@ -1,0 +1,725 @@
+#include "app/Main.h"
+
+#include "app/Application.h"
+#include "core/Guarded.h"
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "journal/Reposition.h"
+#include "report/BatchCardReport.h"
+#include "settings/ZeStorage.h"
+#include "skins/SkinManager.h"
+#include "skins/StartupStyle.h"
+#include <QLineEdit> // DBGrid.h keeps a QPointer<QLineEdit>
+#include "widgets/DBGrid.h"
+#include "widgets/DBText.h"
+#include "widgets/DataSource.h"
+
+#if __has_include("windows/EdVino.h")
+#include "windows/EdVino.h"
+#define BRODILO_HAVE_EDVINO 1
+#endif
+#if __has_include("windows/plod.h")
+#include "windows/plod.h"
+#define BRODILO_HAVE_PLOD 1
+#endif
+#if __has_include("windows/options.h")
+#include "windows/options.h"
+#define BRODILO_HAVE_OPTIONS 1
+#endif
+#if __has_include("windows/about.h")
+#include "windows/about.h"
+#define BRODILO_HAVE_ABOUT 1
+#endif
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace brodilo::app {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The batch data sets' statements, word for word.
+constexpr auto SusloColumns =
+        "ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, SUSLOFINAL, "
+        "KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, "
+        "VINOVOLUME, NOTE, GRADUS";
+
+QString susloSelectHead()
+{
+    return u"SELECT "_s + QString::fromUtf8(SusloColumns)
+            + u", extract(year from databeg) as myear, (select name from plod where "
+              "plod.id=suslo.plodid) as mplod FROM SUSLO"_s;
+}
+
+QString susloInsert()
+{
+    return u"INSERT INTO SUSLO( ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
+           "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, "
+           "SHUGARLAST, DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS ) VALUES( :ID, :PLODID, "
+           ":SHUGARPLOD, :KISLOTAPLOD, :NAME, :DATABEG, :PLODVOLUME, :SUSLOVOLUME, :SUSLOFINAL, "
+           ":KISLOTAVINO, :WATER, :SHUGARALL, :SHUGARFIRST, :DATALAST, :SHUGARLAST, :DATAOSADOK, "
+           ":DATAEND, :VINOVOLUME, :NOTE, :GRADUS )"_s;
+}
+
+QString susloUpdate()
+{
+    return u"UPDATE SUSLO SET PLODID = :PLODID, SHUGARPLOD = :SHUGARPLOD, KISLOTAPLOD = "
+           ":KISLOTAPLOD, NAME = :NAME, DATABEG = :DATABEG, PLODVOLUME = :PLODVOLUME, SUSLOVOLUME "
+           "= :SUSLOVOLUME, SUSLOFINAL = :SUSLOFINAL, KISLOTAVINO = :KISLOTAVINO, WATER = :WATER, "
+           "SHUGARALL = :SHUGARALL, SHUGARFIRST = :SHUGARFIRST, DATALAST = :DATALAST, SHUGARLAST = "
+           ":SHUGARLAST, DATAOSADOK = :DATAOSADOK, DATAEND = :DATAEND, VINOVOLUME = :VINOVOLUME, "
+           "NOTE = :NOTE, GRADUS = :GRADUS WHERE ID = :OLD_ID"_s;
+}
+
+QString susloRefresh()
+{
+    return u"SELECT "_s + QString::fromUtf8(SusloColumns)
+            + u" FROM SUSLO WHERE SUSLO.ID = :OLD_ID"_s;
+}
+
+void setBatchStatements(journal::DataSet &ds, const QString &select)
+{
+    ds.setSelectSql(select);
+    ds.setInsertSql(susloInsert());
+    ds.setUpdateSql(susloUpdate());
+    ds.setDeleteSql(u"DELETE FROM SUSLO WHERE ID = :OLD_ID"_s);
+    ds.setRefreshSql(susloRefresh());
+    ds.setAutoCommit(true);
+}
+
+void setFruitStatements(journal::DataSet &ds)
+{
+    ds.setSelectSql(u"SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD"_s);
+    ds.setInsertSql(u"INSERT INTO PLOD( ID, NAME, KISLOTA, SHUGAR ) VALUES( :ID, :NAME, :KISLOTA, "
+                    ":SHUGAR )"_s);
+    ds.setUpdateSql(u"UPDATE PLOD SET NAME = :NAME, KISLOTA = :KISLOTA, SHUGAR = :SHUGAR WHERE ID "
+                    "= :OLD_ID"_s);
+    ds.setDeleteSql(u"DELETE FROM PLOD WHERE ID = :OLD_ID"_s);
+    ds.setRefreshSql(u"SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD WHERE PLOD.ID = :OLD_ID"_s);
+    ds.setAutoCommit(true);
+}
+
+QString &journalPathOverride()
+{
+    static QString path;
+    return path;
+}
+
+const QString NullToIntegerText =
+        u"Could not convert variant of type (Null) into type (Integer)"_s;
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame *line(QFrame::Shape shape, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(shape);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+QFont boldFont(const QFont &base, qreal pointDelta = 0)
+{
+    QFont font = base;
+    font.setBold(true);
+    if (pointDelta != 0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + pointDelta);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Бродило"_s);
+    // The designed "MS Sans Serif" is not on Linux; DejaVu Sans keeps the layout's widths.
+    if (QFont::substitute(u"MS Sans Serif"_s) == u"MS Sans Serif"_s)
+        QFont::insertSubstitution(u"MS Sans Serif"_s, u"DejaVu Sans"_s);
+    QFont designed(u"MS Sans Serif"_s);
+    designed.setPointSize(8);
+    setFont(designed);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+
+    createComponents();
+    createPanels();
+    createMenu();
+
+    // The designed placement: client 755 x 582 at 233,148 (the stored one replaces it).
+    resize(755, 582);
+    move(233, 148);
+    applyMinimumSize();
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    // The components go in dependency order: the controls and the card read the data sets,
+    // the data sets use the connection. Destroying the connection commits the transaction.
+    delete takeCentralWidget();
+    delete m_report;
+    delete m_dataSource1;
+    delete m_dataSource2;
+    delete m_printSuslo;
+    delete m_plod;
+    delete m_suslo;
+    delete m_db1;
+}
+
+void TForm1::setJournalPath(const QString &path)
+{
+    journalPathOverride() = path;
+}
+
+QString TForm1::journalPath()
+{
+    const QString &path = journalPathOverride();
+    return path.isEmpty() ? journal::Database::executableJournalPath() : path;
+}
+
+void TForm1::setWindows(windows::TPlodForm *plodForm, windows::TEdVinoForm *edVinoForm,
+                        windows::TOptionsForm *optionsForm, windows::TAboutZel *aboutZel)
+{
+    m_plodForm = plodForm;
+    m_edVinoForm = edVinoForm;
+    m_optionsForm = optionsForm;
+    m_aboutZel = aboutZel;
+}
+
+void TForm1::createComponents()
+{
+    m_db1 = new journal::Database(this);
+    m_db1->setObjectName(u"db1"_s);
+    m_db1->setAutoReconnect(true);
+    m_transaction = m_db1->defaultTransaction();
+
+    m_suslo = new journal::DataSet(this);
+    m_suslo->setObjectName(u"FIBDSSuslo"_s);
+    m_suslo->setDatabase(m_db1);
+    setBatchStatements(*m_suslo, susloSelectHead() + u" order by databeg desc"_s);
+
+    m_plod = new journal::DataSet(this);
+    m_plod->setObjectName(u"FIBDSPlod"_s);
+    m_plod->setDatabase(m_db1);
+    setFruitStatements(*m_plod);
+
+    m_printSuslo = new journal::DataSet(this);
+    m_printSuslo->setObjectName(u"FIBDSPrintSuslo"_s);
+    m_printSuslo->setDatabase(m_db1);
+    setBatchStatements(*m_printSuslo, susloSelectHead() + u" where id=:id"_s);
+    m_printSuslo->setMaster(m_suslo, u"id"_s, u"ID"_s);
+
+    m_dataSource1 = new widgets::DataSource(this);
+    m_dataSource1->setObjectName(u"DataSource1"_s);
+    m_dataSource1->setDataSet(m_suslo);
+    m_dataSource2 = new widgets::DataSource(this);
+    m_dataSource2->setObjectName(u"DataSource2"_s);
+    m_dataSource2->setDataSet(m_plod);
+
+    m_zeStorage = new settings::TZeStorage(this);
+    m_zeStorage->setObjectName(u"ZeStorage1"_s);
+    m_zeStorage->setRegPath(u"\\Software\\Kvelmar\\Brodilo\\MainformPlace"_s);
+    m_zeStorage->setActive(true);
+
+    m_skinManager = new skins::SkinManager(this);
+    m_skinManager->setObjectName(u"sSkinManager1"_s);
+
+    m_report = new report::BatchCardReport(m_plod, m_printSuslo, this);
+    m_report->setObjectName(u"frxReport1"_s);
+}
+
+widgets::DBText *TForm1::boundLabel(const QString &objectName, const QString &field)
+{
+    auto *label = new widgets::DBText;
+    label->setObjectName(objectName);
+    label->setDataSource(m_dataSource1);
+    label->setDataField(field);
+    return label;
+}
+
+void TForm1::createPanels()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(u"ClientArea"_s);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *panel1 = new QFrame(central);
+    panel1->setObjectName(u"Panel1"_s);
+    panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel1->setFixedWidth(345);
+    panel1->setAutoFillBackground(true);
+    QPalette listPalette = panel1->palette();
+    listPalette.setColor(QPalette::Window, QColor(237, 245, 255));
+    panel1->setPalette(listPalette);
+    auto *listLayout = new QVBoxLayout(panel1);
+    listLayout->setContentsMargins(8, 8, 8, 8);
+
+    m_grid = new widgets::DBGrid(panel1);
+    m_grid->setObjectName(u"sDBGrid1"_s);
+    m_grid->setDataSource(m_dataSource1);
+    m_grid->addColumn(u"NAME"_s, QString(), 191);
+    m_grid->addColumn(u"DATABEG"_s, QString(), 116);
+    m_grid->setReadOnly(true);
+    m_grid->setIndicator(false);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setTabKeyNavigation(true);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &widgets::DBGrid::rowDoubleClicked, this, &TForm1::EditRecordButtonClick);
+    listLayout->addWidget(m_grid);
+    row->addWidget(panel1);
+
+    auto *panel2 = new QFrame(central);
+    panel2->setObjectName(u"Panel2"_s);
+    panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto *details = new QVBoxLayout(panel2);
+    details->setContentsMargins(16, 16, 13, 8);
+    details->setSpacing(14);
+
+    m_susloGroup = createSusloGroup();
+    details->addWidget(m_susloGroup);
+    auto *lower = new QHBoxLayout;
+    lower->setSpacing(6);
+    lower->addWidget(createAddedGroup(), 205);
+    lower->addWidget(createStagesGroup(), 170);
+    details->addLayout(lower);
+
+    auto makeButton = [&](const QString &name, const QString &text, QSize size,
+                          void (TForm1::*command)()) {
+        auto *button = new QPushButton(text, panel2);
+        button->setObjectName(name);
+        button->setMinimumSize(size);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, command);
+        return button;
+    };
+    auto *buttons = new QGridLayout;
+    buttons->setContentsMargins(28, 12, 0, 0);
+    buttons->setHorizontalSpacing(13);
+    buttons->setVerticalSpacing(6);
+    buttons->addWidget(makeButton(u"sButton1"_s, u"Добавить"_s, {75, 25},
+                                  &TForm1::InsertRecordButtonClick), 0, 0);
+    buttons->addWidget(makeButton(u"sButton2"_s, u"Изменить"_s, {75, 25},
+                                  &TForm1::EditRecordButtonClick), 0, 1);
+    buttons->addWidget(makeButton(u"sButton3"_s, u"Удалить"_s, {75, 25},
+                                  &TForm1::DeleteRecordButtonClick), 0, 2);
+    buttons->addWidget(makeButton(u"sButton4"_s, u"Печать"_s, {75, 25}, &TForm1::sButton4Click),
+                       1, 0);
+    QPushButton *exitButton =
+            makeButton(u"ExitsButton"_s, u"Выход"_s, {89, 56}, &TForm1::ExitButtonClick);
+    exitButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    buttons->addWidget(exitButton, 0, 3, 2, 1);
+    buttons->setColumnStretch(4, 1);
+    details->addLayout(buttons);
+    details->addStretch(1);
+    row->addWidget(panel2, 1);
+
+    setCentralWidget(central);
+}
+
+QGroupBox *TForm1::createSusloGroup()
+{
+    auto *box = new QGroupBox(u"Характеристики сусла"_s);
+    box->setObjectName(u"sGroupBox1"_s);
+    box->setFont(boldFont(font()));
+    box->setMinimumSize(381, 269);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(16, 10, 11, 10);
+    grid->setHorizontalSpacing(8);
+    const struct
+    {
+        const char16_t *caption;
+        const char16_t *name;
+        const char16_t *field;
+    } rows[] = {
+        {u"Название вина:", u"DBText1", u"NAME"},
+        {u"Название плода:", u"DBText2", u"MPLOD"},
+        {u"Сахар в ягодах, %:", u"DBText3", u"SHUGARPLOD"},
+        {u"Кислотность ягод, %:", u"DBText4", u"KISLOTAPLOD"},
+        {u"Количество ягод, л:", u"DBText5", u"PLODVOLUME"},
+        {u"Количество сока, л:", u"DBText6", u"SUSLOVOLUME"},
+        {u"Кислотность вина, %:", u"DBText7", u"KISLOTAVINO"},
+        {u"Градус:", u"DBText8", u"GRADUS"},
+    };
+    int r = 0;
+    for (const auto &row : rows) {
+        grid->addWidget(caption(QString::fromUtf16(row.caption), box), r, 0);
+        widgets::DBText *value =
+                boundLabel(QString::fromUtf16(row.name), QString::fromUtf16(row.field));
+        value->setMinimumWidth(200);
+        grid->addWidget(value, r, 2);
+        ++r;
+    }
+    grid->addWidget(line(QFrame::VLine, box), 0, 1, r, 1);
+    grid->setColumnStretch(2, 1);
+    return box;
+}
+
+QGroupBox *TForm1::createAddedGroup()
+{
+    auto *box = new QGroupBox(u"Добавлено:"_s);
+    box->setObjectName(u"GroupBox3"_s);
+    box->setFont(boldFont(font()));
+    box->setMinimumSize(205, 159);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(12, 8, 11, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    auto value = [&](const char16_t *name, const char16_t *field) {
+        widgets::DBText *label = boundLabel(QString::fromUtf16(name), QString::fromUtf16(field));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(50);
+        return label;
+    };
+    auto date = [&](const char16_t *name, const char16_t *field) {
+        widgets::DBText *label = boundLabel(QString::fromUtf16(name), QString::fromUtf16(field));
+        label->setFont(boldFont(font(), -1));
+        return label;
+    };
+    // Water, the two portions with their days, then the totals, set off by two lines.
+    grid->addWidget(caption(u"Вода:"_s, box), 0, 0, 1, 2);
+    grid->addWidget(value(u"DBText9", u"WATER"), 0, 2);
+    grid->addWidget(line(QFrame::HLine, box), 1, 0, 1, 3);
+    grid->addWidget(caption(u"Сахар, кг:"_s, box), 2, 0);
+    grid->addWidget(date(u"DBText10", u"DATABEG"), 2, 1);
+    grid->addWidget(value(u"DBText11", u"SHUGARFIRST"), 2, 2);
+    grid->addWidget(caption(u"Сахар, кг:"_s, box), 3, 0);
+    grid->addWidget(date(u"DBText12", u"DATALAST"), 3, 1);
+    grid->addWidget(value(u"DBText13", u"SHUGARLAST"), 3, 2);
+    grid->addWidget(line(QFrame::HLine, box), 4, 0, 1, 3);
+    grid->addWidget(caption(u"Всего сахара, кг:"_s, box), 5, 0, 1, 2);
+    grid->addWidget(value(u"DBText14", u"SHUGARALL"), 5, 2);
+    grid->addWidget(caption(u"Всего сусла, л:"_s, box), 6, 0, 1, 2);
+    grid->addWidget(value(u"DBText15", u"SUSLOFINAL"), 6, 2);
+    grid->setColumnStretch(2, 1);
+    return box;
+}
+
+QGroupBox *TForm1::createStagesGroup()
+{
+    auto *box = new QGroupBox(u"Этапы:"_s);
+    box->setObjectName(u"GroupBox4"_s);
+    box->setFont(boldFont(font()));
+    box->setMinimumSize(170, 159);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(12, 8, 8, 8);
+    grid->setHorizontalSpacing(6);
+    const struct
+    {
+        const char16_t *caption;
+        const char16_t *name;
+        const char16_t *field;
+    } rows[] = {
+        {u"Поставлено\nна брожение:", u"DBText16", u"DATABEG"},
+        {u"Снято с\nосадка:", u"DBText17", u"DATAOSADOK"},
+        {u"Разлито\nв бутыли:", u"DBText18", u"DATAEND"},
+    };
+    int r = 0;
+    for (const auto &row : rows) {
+        grid->addWidget(caption(QString::fromUtf16(row.caption), box), r, 0);
+        grid->addWidget(boundLabel(QString::fromUtf16(row.name), QString::fromUtf16(row.field)),
+                        r, 1);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    return box;
+}
+
+void TForm1::createMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(u"MainMenu1"_s);
+    bar->setNativeMenuBar(false);
+
+    auto item = [&](QMenu *menu, const QString &name, const QString &text,
+                    QList<QKeySequence> keys, void (TForm1::*command)()) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+
+    QMenu *vino = bar->addMenu(u"Вино"_s);
+    vino->setObjectName(u"N1"_s);
+    item(vino, u"InsertRecordButton"_s, u"Добавить"_s, {QKeySequence(Qt::Key_Insert)},
+         &TForm1::InsertRecordButtonClick);
+    // "Enter" is the main keyboard's Return and the keypad's Enter alike.
+    item(vino, u"EditRecordButton"_s, u"Изменить"_s,
+         {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)},
+         &TForm1::EditRecordButtonClick);
+    item(vino, u"DeleteRecordButton"_s, u"Удалить"_s, {QKeySequence(Qt::Key_Delete)},
+         &TForm1::DeleteRecordButtonClick);
+    vino->addSeparator();
+    item(vino, u"PlodSprButton"_s, u"Справочник плодов"_s, {}, &TForm1::PlodSprButtonClick);
+
+    QMenu *service = bar->addMenu(u"Сервис"_s);
+    service->setObjectName(u"N2"_s);
+    item(service, u"OptionsButton"_s, u"Настройка..."_s, {}, &TForm1::OptionsButtonClick);
+
+    QMenu *help = bar->addMenu(u"Справка"_s);
+    help->setObjectName(u"N3"_s);
+    item(help, u"AboutButton"_s, u"О программе"_s, {}, &TForm1::AboutButtonClick);
+}
+
+// Each step is guarded by itself: a bad stored placement or style must not keep the journal
+// from being connected.
+void TForm1::FormCreate()
+{
+    guarded([&] { m_zeStorage->LoadPlace(); });
+    setHintHidePause(7000);
+    guarded([&] { skins::applyStoredStyle(*m_skinManager); });
+    // A journal that could not be opened has said so: the first activation does not ask the
+    // engine again (the same message twice); the next command's window does.
+    m_journalFailedAtStart = !guarded([&] { connectJournal(); });
+}
+
+void TForm1::connectJournal()
+{
+    if (m_db1->connected())
+        m_db1->close();
+    m_db1->setDatabaseName(journalPath());
+    m_db1->open();
+}
+
+void TForm1::FormActivate()
+{
+    if (std::exchange(m_journalFailedAtStart, false))
+        return;
+    if (!m_suslo->active())
+        m_suslo->open();
+    if (!m_plod->active())
+        m_plod->open();
+}
+
+void TForm1::FormClose()
+{
+    if (m_plod->active())
+        m_plod->close();
+    if (m_suslo->active())
+        m_suslo->close();
+    if (m_printSuslo->active())
+        m_printSuslo->close();
+}
+
+void TForm1::FormDestroy()
+{
+    guarded([&] { m_zeStorage->SavePlace(); });
+}
+
+bool TForm1::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && m_activationArmed && !m_inActivation) {
+        m_activationArmed = false;
+        m_inActivation = true;
+        guarded([&] { FormActivate(); });
+        m_inActivation = false;
+    }
+    return QMainWindow::event(e);
+}
+
+void TForm1::showEvent(QShowEvent *e)
+{
+    m_activationArmed = true;
+    QMainWindow::showEvent(e);
+    applyMinimumSize();
+}
+
+void TForm1::closeEvent(QCloseEvent *e)
+{
+    guarded([&] { FormClose(); });
+    e->accept();
+    emit closed();
+}
+
+void TForm1::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    FormResize();
+}
+
+void TForm1::moveEvent(QMoveEvent *e)
+{
+    QMainWindow::moveEvent(e);
+    // The frame is known once the window manager has framed the window.
+    applyMinimumSize();
+}
+
+void TForm1::FormResize()
+{
+    applyMinimumSize();
+}
+
+// The bounds are outer sizes; Qt's minimum size is the client's, so the frame is taken off.
+// Each bound holds by itself, and a size of exactly the bound stays.
+void TForm1::applyMinimumSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize minimum(qMax(0, MinOuterWidth - frame.width()),
+                        qMax(0, MinOuterHeight - frame.height()));
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_grid) {
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Insert, Enter and Delete are the window's command keys, not the list's.
+            const auto *key = static_cast<QKeyEvent *>(e);
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+                switch (key->key()) {
+                case Qt::Key_Insert:
+                case Qt::Key_Delete:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    e->ignore();
+                    return true;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+template<typename Window>
+void TForm1::showModal(Window *window)
+{
+    m_activationArmed = true;
+    window->exec();
+    // The closing window hands the activation back: let it run after this command if the
+    // window system has not delivered it yet.
+    m_activationArmed = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_activationArmed && isActiveWindow() && !m_inActivation) {
+            m_activationArmed = false;
+            m_inActivation = true;
+            guarded([&] { FormActivate(); });
+            m_inActivation = false;
+        }
+    });
+}
+
+void TForm1::rereadAndReposition(int savedRecNo)
+{
+    journal::RereadAndReposition(*m_suslo, savedRecNo);
+}
+
+void TForm1::InsertRecordButtonClick()
+{
+    guarded([&] {
+#ifdef BRODILO_HAVE_EDVINO
+        if (!m_edVinoForm)
+            return;
+        m_edVinoForm->setEditMode(1);
+        const int saved = m_suslo->recNo();
+        showModal(m_edVinoForm);
+        rereadAndReposition(saved);
+#endif
+    });
+}
+
+void TForm1::EditRecordButtonClick()
+{
+    guarded([&] { editOrDelete(2); });
+}
+
+void TForm1::DeleteRecordButtonClick()
+{
+    guarded([&] { editOrDelete(3); });
+}
+
+void TForm1::editOrDelete([[maybe_unused]] int mode)
+{
+#ifdef BRODILO_HAVE_EDVINO
+    if (!m_edVinoForm)
+        return;
+    m_edVinoForm->setEditMode(mode);
+    const int saved = m_suslo->recNo();
+    if (!m_suslo->active() || m_suslo->currentRow() < 0 || m_suslo->isNull(u"id"_s))
+        throw Error(NullToIntegerText.toStdString());
+    m_edVinoForm->setRecordId(m_suslo->asInteger(u"id"_s));
+    showModal(m_edVinoForm);
+    rereadAndReposition(saved);
+#endif
+}
+
+void TForm1::PlodSprButtonClick()
+{
+    guarded([&] {
+#ifdef BRODILO_HAVE_PLOD
+        if (!m_plodForm)
+            return;
+        const int saved = m_suslo->recNo();
+        showModal(m_plodForm);
+        // Re-read so that renamed fruits show in MPLOD; FIBDSPlod keeps its rows.
+        rereadAndReposition(saved);
+#endif
+    });
+}
+
+void TForm1::OptionsButtonClick()
+{
+    guarded([&] {
+#ifdef BRODILO_HAVE_OPTIONS
+        if (!m_optionsForm)
+            return;
+        showModal(m_optionsForm);
+        m_susloGroup->repaint();
+#endif
+    });
+}
+
+void TForm1::sButton4Click()
+{
+    guarded([&] {
+        QVariant fruitId;
+        if (m_suslo->active() && m_suslo->currentRow() >= 0)
+            fruitId = m_suslo->value(u"plodid"_s);
+        m_report->ShowBatchCard(fruitId);
+    });
+}
+
+void TForm1::AboutButtonClick()
+{
+    guarded([&] {
+#ifdef BRODILO_HAVE_ABOUT
+        if (m_aboutZel)
+            showModal(m_aboutZel);
+#endif
+    });
+}
+
+void TForm1::ExitButtonClick()
+{
+    guarded([&] { close(); });
+}
+
+} // namespace brodilo::app

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace brodilo::journal {
+class Database;
+class DataSet;
+class Transaction;
+} // namespace brodilo::journal
+
+namespace brodilo::widgets {
+class DataSource;
+class DBGrid;
+class DBText;
+} // namespace brodilo::widgets
+
+namespace brodilo::settings {
+class TZeStorage;
+}
+
+namespace brodilo::skins {
+class SkinManager;
+}
+
+namespace brodilo::report {
+class BatchCardReport;
+}
+
+namespace brodilo::windows {
+class TPlodForm;
+class TEdVinoForm;
+class TOptionsForm;
+class TAboutZel;
+} // namespace brodilo::windows
+
+namespace brodilo::app {
+
+// The main window: the journal list beside the details of the current batch, and every
+// command of the program. It owns the connection, the transaction, its three data sets, the
+// placement keeper, the skin manager and the batch card; they live exactly as long as it does.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override; // FormDestroy, then the components (commit, disconnect)
+
+    // The windows created after this one; each is shown modally by a command. Any may be
+    // null while it does not exist yet: its command then does nothing.
+    void setWindows(windows::TPlodForm *plodForm, windows::TEdVinoForm *edVinoForm,
+                    windows::TOptionsForm *optionsForm, windows::TAboutZel *aboutZel);
+
+    // The journal file used by the connection step; by default the executable's folder +
+    // "/vino.fdb". Tests point it at a temporary journal before the window is created.
+    static void setJournalPath(const QString &path);
+    static QString journalPath();
+
+    journal::Database *db1() const { return m_db1; }
+    journal::Transaction *pFIBTransaction1() const { return m_transaction; }
+    journal::DataSet *FIBDSSuslo() const { return m_suslo; }
+    journal::DataSet *FIBDSPlod() const { return m_plod; }
+    journal::DataSet *FIBDSPrintSuslo() const { return m_printSuslo; }
+    widgets::DataSource *DataSource1() const { return m_dataSource1; }
+    widgets::DBGrid *sDBGrid1() const { return m_grid; }
+    settings::TZeStorage *ZeStorage1() const { return m_zeStorage; }
+    skins::SkinManager *sSkinManager1() const { return m_skinManager; }
+    report::BatchCardReport *frxReport1() const { return m_report; }
+
+    // The commands (buttons, menu items, keys, double click).
+    void InsertRecordButtonClick();
+    void EditRecordButtonClick();
+    void DeleteRecordButtonClick();
+    void PlodSprButtonClick();
+    void OptionsButtonClick();
+    void sButton4Click();
+    void AboutButtonClick();
+    void ExitButtonClick();
+
+    // The outer (frame included) minimum size of the window.
+    static constexpr int MinOuterWidth = 784;
+    static constexpr int MinOuterHeight = 580;
+
+signals:
+    // The window was closed: the program ends.
+    void closed();
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void createComponents();
+    void createPanels();
+    void createMenu();
+    QGroupBox *createSusloGroup();
+    QGroupBox *createAddedGroup();
+    QGroupBox *createStagesGroup();
+    widgets::DBText *boundLabel(const QString &objectName, const QString &field);
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+    void FormResize();
+    void connectJournal();
+
+    void editOrDelete(int mode);
+    // Runs one modal window of a command; the window's closing re-arms activation.
+    template<typename Window>
+    void showModal(Window *window);
+    void rereadAndReposition(int savedRecNo);
+    void applyMinimumSize();
+
+    journal::Database *m_db1 = nullptr;
+    journal::Transaction *m_transaction = nullptr;
+    journal::DataSet *m_suslo = nullptr;
+    journal::DataSet *m_plod = nullptr;
+    journal::DataSet *m_printSuslo = nullptr;
+    widgets::DataSource *m_dataSource1 = nullptr;
+    widgets::DataSource *m_dataSource2 = nullptr;
+    settings::TZeStorage *m_zeStorage = nullptr;
+    skins::SkinManager *m_skinManager = nullptr;
+    report::BatchCardReport *m_report = nullptr;
+
+    widgets::DBGrid *m_grid = nullptr;
+    QGroupBox *m_susloGroup = nullptr;
+
+    // Created after this window and destroyed before it (main.cpp), so plain pointers.
+    windows::TPlodForm *m_plodForm = nullptr;
+    windows::TEdVinoForm *m_edVinoForm = nullptr;
+    windows::TOptionsForm *m_optionsForm = nullptr;
+    windows::TAboutZel *m_aboutZel = nullptr;
+
+    // Activation opens the lists once per showing and again after one of our modal windows
+    // closed, never because a message box that the opening raised itself has closed.
+    bool m_activationArmed = true;
+    bool m_inActivation = false;
+    bool m_journalFailedAtStart = false;
+};
+
+} // namespace brodilo::app

@@ -1,0 +1,67 @@
+#include "app/Program.h"
+
+#include "app/Main.h"
+#include "report/BatchCardReport.h"
+
+#if __has_include("windows/plod.h")
+#include "windows/plod.h"
+#define BRODILO_HAVE_PLOD 1
+#endif
+#if __has_include("windows/EdVino.h")
+#include "windows/EdVino.h"
+#define BRODILO_HAVE_EDVINO 1
+#endif
+#if __has_include("windows/options.h")
+#include "windows/options.h"
+#define BRODILO_HAVE_OPTIONS 1
+#endif
+#if __has_include("windows/about.h")
+#include "windows/about.h"
+#define BRODILO_HAVE_ABOUT 1
+#endif
+
+namespace brodilo::app {
+
+Program::Program()
+{
+    m_form1 = new TForm1;
+    // The other windows are the main window's transients (they open over it), but they are
+    // destroyed here, before it.
+#ifdef BRODILO_HAVE_PLOD
+    m_plodForm = new windows::TPlodForm(m_form1->db1(), m_form1);
+#endif
+#ifdef BRODILO_HAVE_EDVINO
+    TForm1 *form1 = m_form1;
+    m_edVinoForm = new windows::TEdVinoForm(
+            m_form1->db1(),
+            [form1](const QVariant &fruitId) { form1->frxReport1()->ShowBatchCard(fruitId); },
+            m_form1);
+#endif
+#ifdef BRODILO_HAVE_OPTIONS
+    m_optionsForm = new windows::TOptionsForm(m_form1->sSkinManager1(), m_form1);
+#endif
+#ifdef BRODILO_HAVE_ABOUT
+    m_aboutZel = new windows::TAboutZel(m_form1);
+#endif
+    m_form1->setWindows(m_plodForm, m_edVinoForm, m_optionsForm, m_aboutZel);
+}
+
+Program::~Program()
+{
+    m_form1->setWindows(nullptr, nullptr, nullptr, nullptr);
+#ifdef BRODILO_HAVE_ABOUT
+    delete m_aboutZel;
+#endif
+#ifdef BRODILO_HAVE_OPTIONS
+    delete m_optionsForm;
+#endif
+#ifdef BRODILO_HAVE_EDVINO
+    delete m_edVinoForm;
+#endif
+#ifdef BRODILO_HAVE_PLOD
+    delete m_plodForm;
+#endif
+    delete m_form1;
+}
+
+} // namespace brodilo::app
