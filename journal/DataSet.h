@@ -125,6 +125,11 @@ public:
     void enableControls();
     bool controlsDisabled() const;
 
+    // Memory held by the cached rows (row bytes with allocation overhead, and the row table),
+    // and the part of it that is text.
+    qint64 cacheBytes() const;
+    qint64 cacheTextBytes() const;
+
 signals:
     void activeChanged(bool active);
     void stateChanged(brodilo::journal::DataSetState state);

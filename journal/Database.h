@@ -73,12 +73,30 @@ public:
     Transaction *defaultTransaction() const;
     void rollbackRetaining(); // of the default transaction, if active
 
+    // Runs one statement without results in the default transaction (scripts, maintenance).
+    void executeImmediate(const QString &sql);
+
     // Next value of a generator (gen_id(name, 1)), in the default transaction.
     qint64 nextGeneratorValue(const QString &generator);
 
     // Low-level access for the journal layer's own classes.
     Firebird::IAttachment *attachment() const;
     static Firebird::IMaster *master();
+
+    // A user of the connection's handles (a data set): told before a transaction ends hard
+    // (its cursors go with it) and before the connection goes (its statements go with it).
+    class Client
+    {
+    public:
+        virtual void transactionEnding(Transaction *tr) = 0;
+        virtual void connectionClosing() = 0;
+
+    protected:
+        ~Client() = default;
+    };
+    void addClient(Client *client);
+    void removeClient(Client *client);
+    void notifyTransactionEnding(Transaction *tr);
 
 signals:
     void connectedChanged(bool connected);

@@ -1,0 +1,496 @@
+#include "journal/Database.h"
+
+#include "journal/FbSupport.h"
+#include "journal/Win1251.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace brodilo::journal {
+
+using namespace Firebird;
+
+namespace {
+
+QString joinedText(const QString &text, const QString &engineText)
+{
+    if (text.isEmpty())
+        return engineText;
+    if (engineText.isEmpty())
+        return text;
+    return text + QLatin1Char('\n') + engineText;
+}
+
+} // namespace
+
+DatabaseError::DatabaseError(const QString &text, const QString &engineText, int sqlCode, long gdsCode)
+    : brodilo::Error(joinedText(text, engineText).toStdString())
+    , m_engineText(engineText)
+    , m_sqlCode(sqlCode)
+    , m_gdsCode(gdsCode)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace fb {
+
+Status::Status() : m_status(Database::master()->getStatus()), m_wrapper(m_status) { }
+
+Status::~Status()
+{
+    m_status->dispose();
+}
+
+bool Status::failed() const
+{
+    return (m_wrapper.getState() & IStatus::STATE_ERRORS) != 0;
+}
+
+void Status::check(const QString &firstLine)
+{
+    if (failed())
+        raise(firstLine);
+}
+
+void Status::raise(const QString &firstLine)
+{
+    const QString engine = engineText();
+    const int sql = sqlCode();
+    const long gds = gdsCode();
+    m_wrapper.init();
+    throw DatabaseError(firstLine, engine, sql, gds);
+}
+
+QString Status::engineText()
+{
+    char buffer[2048];
+    const unsigned n = Database::master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, &m_wrapper);
+    // File names in the text come from the file system (UTF-8); the rest is ASCII.
+    return QString::fromUtf8(buffer, std::min<unsigned>(n, sizeof buffer - 1)).trimmed();
+}
+
+int Status::sqlCode() const
+{
+    return int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(m_wrapper.getErrors())));
+}
+
+long Status::gdsCode() const
+{
+    const intptr_t *v = m_wrapper.getErrors();
+    return (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
+}
+
+int Status::unixErrno() const
+{
+    const intptr_t *v = m_wrapper.getErrors();
+    for (int i = 0; v && v[i] != isc_arg_end && i < 60;) {
+        if (v[i] == isc_arg_unix)
+            return int(v[i + 1]);
+        i += v[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return 0;
+}
+
+QString statementFirstLine(Status &status)
+{
+    const QString text = status.engineText();
+    if (status.unixErrno() == ENOSPC || text.contains(QLatin1String("No space left")))
+        return QStringLiteral("Не удалось записать в журнал: на диске нет места.");
+    if (text.contains(QLatin1String("lock conflict")) || text.contains(QLatin1String("concurrent update")))
+        return QStringLiteral("Запись занята другой программой, работающей с журналом; изменение не выполнено.");
+    if (text.contains(QLatin1String("read-only")) || text.contains(QLatin1String("no permission for read-write")))
+        return QStringLiteral("Журнал открыт только для чтения; изменение не выполнено.");
+    return QString();
+}
+
+QByteArray toEngine(const QString &sql)
+{
+    QByteArray bytes;
+    QChar bad;
+    if (!encodeWin1251(sql, bytes, &bad))
+        throwUnencodable(QStringLiteral("запроса"), bad);
+    return bytes;
+}
+
+QString fromEngine(const char *text)
+{
+    return QString::fromUtf8(text).trimmed();
+}
+
+} // namespace fb
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// The Russian first line for a failed attach, by what the engine and the file system say.
+QString openFirstLine(const QString &name, bool remote, fb::Status &status)
+{
+    const QString text = status.engineText();
+    const int err = status.unixErrno();
+    const QString head = QStringLiteral("Не удалось открыть журнал «%1»: ").arg(QDir::toNativeSeparators(name));
+    auto has = [&](const char *s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
+
+    if (has("plugin") || has("Engine12") || has("unavailable database"))
+        return head + QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
+    if (has("already opened with engine instance") || has("lock\" operation") || err == EWOULDBLOCK)
+        return head + QStringLiteral("файл уже открыт другой программой. Закройте её и повторите.");
+    if (has("no permission for read-write access") || err == EROFS)
+        return head + QStringLiteral("файл журнала доступен только для чтения.");
+    if (err == ENOSPC || has("No space left"))
+        return head + QStringLiteral("на диске нет места.");
+    if (err == ENOENT || (!remote && !QFileInfo::exists(name)))
+        return head + QStringLiteral("файл не найден.");
+    if (err == EACCES || err == EPERM || has("Permission denied"))
+        return head + QStringLiteral("нет прав доступа к файлу.");
+    if (has("not a valid database") || has("corrupt") || has("checksum") || has("wrong page type")
+        || has("unsupported on-disk structure") || has("database file appears"))
+        return head + QStringLiteral("файл повреждён или не является журналом.");
+    if (remote)
+        return head + QStringLiteral("сервер недоступен или отказал в подключении.");
+    return head.left(head.size() - 2) + QLatin1Char('.');
+}
+
+QString perUserLockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isWritable())
+        return runtime + QStringLiteral("/brodilo-fb");
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (QFileInfo(cache).isWritable() || QDir().mkpath(cache))
+        return cache + QStringLiteral("/brodilo-fb");
+    return QDir::tempPath() + QStringLiteral("/brodilo-fb-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+struct Database::Impl
+{
+    QString name;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+    bool autoReconnect = true;
+    LoginPrompt loginPrompt;
+    fb::Ref<IAttachment> attachment;
+    Transaction *defaultTransaction = nullptr;
+    std::vector<Client *> clients;
+};
+
+Database::Database(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    setObjectName(QStringLiteral("db1"));
+    prepareEnvironment();
+    d->defaultTransaction = new Transaction(this, this);
+    d->defaultTransaction->setObjectName(QStringLiteral("pFIBTransaction1"));
+}
+
+Database::~Database()
+{
+    // The end of the run commits the one transaction (its committing form of time-out action).
+    try {
+        close();
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
+    // The transaction object is a child; it must go while this object is still whole.
+    delete d->defaultTransaction;
+    d->defaultTransaction = nullptr;
+}
+
+void Database::prepareEnvironment()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QString folder = perUserLockFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+QString Database::executableJournalPath()
+{
+    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (folder.isEmpty())
+        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return QDir::toNativeSeparators(folder + QStringLiteral("/vino.fdb"));
+}
+
+void Database::setDatabaseName(const QString &nameOrConnectionString) { d->name = nameOrConnectionString; }
+QString Database::databaseName() const { return d->name; }
+void Database::setUserName(const QString &user) { d->user = user; }
+QString Database::userName() const { return d->user; }
+void Database::setPassword(const QString &password) { d->password = password; }
+void Database::setRole(const QString &role) { d->role = role; }
+
+bool Database::isRemote() const
+{
+    // "host:/path", "host/3050:/path"; a local path begins with a separator (or a drive letter).
+    static const QRegularExpression re(QStringLiteral("^[^/\\\\:]{2,}(/[0-9A-Za-z_]+)?:.+$"));
+    return re.match(d->name).hasMatch();
+}
+
+void Database::open()
+{
+    if (connected())
+        return;
+    if (d->name.isEmpty())
+        throw DatabaseError(QStringLiteral("Не удалось открыть журнал: не задан файл журнала."), QString(), 0, 0);
+    prepareEnvironment();
+    const bool remote = isRemote();
+
+    fb::Status st;
+    IUtil *util = master()->getUtilInterface();
+    fb::Ref<IXpbBuilder> dpb(util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+    st.check();
+    dpb->insertString(&st, isc_dpb_user_name, d->user.toUtf8().constData());
+    if (!d->password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, d->password.toUtf8().constData());
+    if (!d->role.isEmpty())
+        dpb->insertString(&st, isc_dpb_sql_role_name, d->role.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    dpb->insertString(&st, isc_dpb_config, remote ? "Providers=Remote" : "Providers=Engine12");
+    st.check();
+
+    fb::Ref<IProvider> provider(master()->getDispatcher());
+    const QByteArray file = remote ? d->name.toUtf8() : QFile::encodeName(QDir::fromNativeSeparators(d->name));
+    IAttachment *att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    if (st.failed()) {
+        const QString first = openFirstLine(d->name, remote, st);
+        st.raise(first);
+    }
+    d->attachment.reset(att);
+    emit connectedChanged(true);
+}
+
+void Database::close()
+{
+    if (!connected())
+        return;
+    // Commit before the data sets let go: an open cursor would otherwise keep the work alive.
+    if (d->defaultTransaction->active())
+        d->defaultTransaction->commit();
+    for (Client *c : std::vector<Client *>(d->clients))
+        c->connectionClosing();
+    fb::Status st;
+    d->attachment->detach(&st);
+    if (st.failed())
+        d->attachment.reset(); // the handle goes anyway; the engine frees it with the process
+    else
+        d->attachment.take();
+    emit connectedChanged(false);
+}
+
+bool Database::connected() const { return bool(d->attachment); }
+
+void Database::setAutoReconnect(bool on) { d->autoReconnect = on; }
+bool Database::autoReconnect() const { return d->autoReconnect; }
+void Database::setLoginPrompt(LoginPrompt prompt) { d->loginPrompt = std::move(prompt); }
+
+void Database::ensureConnected()
+{
+    if (connected())
+        return;
+    if (!d->autoReconnect)
+        throw DatabaseError(QStringLiteral("Нет соединения с журналом."), QString(), 0, 0);
+    // Reconnection goes to the executable's journal, never to a name relative to the current folder.
+    if (d->name.isEmpty() || (!isRemote() && QFileInfo(QDir::fromNativeSeparators(d->name)).isRelative()))
+        d->name = executableJournalPath();
+    try {
+        open();
+    } catch (const DatabaseError &) {
+        QString user = d->user, password = d->password, role = d->role;
+        if (!d->loginPrompt || !d->loginPrompt(user, password, role))
+            throw;
+        d->user = user;
+        d->password = password;
+        d->role = role;
+        open();
+    }
+}
+
+Transaction *Database::defaultTransaction() const { return d->defaultTransaction; }
+
+void Database::rollbackRetaining()
+{
+    if (d->defaultTransaction->active())
+        d->defaultTransaction->rollbackRetaining();
+}
+
+qint64 Database::nextGeneratorValue(const QString &generator)
+{
+    ensureConnected();
+    Transaction *tr = d->defaultTransaction;
+    if (!tr->active())
+        tr->start();
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!ident.match(generator).hasMatch())
+        throw DatabaseError(QStringLiteral("Неверное имя генератора «%1».").arg(generator), QString(), 0, 0);
+    const QByteArray sql = "select gen_id(" + generator.toUpper().toLatin1() + ", 1) from rdb$database";
+
+    fb::Status st;
+    fb::Ref<IMetadataBuilder> mb(master()->getMetadataBuilder(&st, 1));
+    st.check();
+    mb->setType(&st, 0, SQL_INT64 + 1);
+    mb->setLength(&st, 0, sizeof(ISC_INT64));
+    mb->setScale(&st, 0, 0);
+    fb::Ref<IMessageMetadata> meta(mb->getMetadata(&st));
+    st.check();
+    struct
+    {
+        ISC_INT64 value;
+        ISC_SHORT null;
+    } out {};
+    const unsigned off = meta->getOffset(&st, 0), nullOff = meta->getNullOffset(&st, 0);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    d->attachment->execute(&st, tr->handle(), 0, sql.constData(), 3, nullptr, nullptr, meta.get(), buf.data());
+    if (st.failed())
+        st.raise(fb::statementFirstLine(st));
+    std::memcpy(&out.value, buf.data() + off, sizeof out.value);
+    std::memcpy(&out.null, buf.data() + nullOff, sizeof out.null);
+    return out.value;
+}
+
+void Database::executeImmediate(const QString &sql)
+{
+    ensureConnected();
+    Transaction *tr = d->defaultTransaction;
+    if (!tr->active())
+        tr->start();
+    const QByteArray text = fb::toEngine(sql);
+    fb::Status st;
+    d->attachment->execute(&st, tr->handle(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    if (st.failed())
+        st.raise(fb::statementFirstLine(st));
+}
+
+IAttachment *Database::attachment() const { return d->attachment.get(); }
+
+IMaster *Database::master()
+{
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+void Database::addClient(Client *client)
+{
+    if (std::find(d->clients.begin(), d->clients.end(), client) == d->clients.end())
+        d->clients.push_back(client);
+}
+
+void Database::removeClient(Client *client)
+{
+    d->clients.erase(std::remove(d->clients.begin(), d->clients.end(), client), d->clients.end());
+}
+
+void Database::notifyTransactionEnding(Transaction *tr)
+{
+    for (Client *c : std::vector<Client *>(d->clients))
+        c->transactionEnding(tr);
+}
+
+// ---------------------------------------------------------------------------------------------
+struct Transaction::Impl
+{
+    Database *db = nullptr;
+    fb::Ref<ITransaction> handle;
+};
+
+Transaction::Transaction(Database *db, QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->db = db;
+}
+
+Transaction::~Transaction()
+{
+    if (active() && d->db && d->db->connected()) {
+        try {
+            commit();
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
+}
+
+Database *Transaction::database() const { return d->db; }
+
+void Transaction::start()
+{
+    if (active())
+        return;
+    d->db->ensureConnected();
+    fb::Status st;
+    // Read committed with record versions: the one long transaction sees what it commits, and
+    // commit retaining after every change keeps old versions collectable.
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                        isc_tpb_read_committed, isc_tpb_rec_version};
+    ITransaction *tr = d->db->attachment()->startTransaction(&st, sizeof tpb, tpb);
+    st.check();
+    d->handle.reset(tr);
+}
+
+bool Transaction::active() const { return bool(d->handle) && d->db && d->db->connected(); }
+
+void Transaction::commit()
+{
+    if (!active())
+        return;
+    d->db->notifyTransactionEnding(this);
+    fb::Status st;
+    d->handle->commit(&st);
+    if (st.failed())
+        st.raise(fb::statementFirstLine(st));
+    d->handle.take();
+}
+
+void Transaction::commitRetaining()
+{
+    if (!active())
+        return;
+    fb::Status st;
+    d->handle->commitRetaining(&st);
+    if (st.failed())
+        st.raise(fb::statementFirstLine(st));
+}
+
+void Transaction::rollback()
+{
+    if (!active())
+        return;
+    d->db->notifyTransactionEnding(this);
+    fb::Status st;
+    d->handle->rollback(&st);
+    if (st.failed())
+        st.raise();
+    d->handle.take();
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!active())
+        return;
+    fb::Status st;
+    d->handle->rollbackRetaining(&st);
+    if (st.failed())
+        st.raise();
+}
+
+ITransaction *Transaction::handle() const { return d->handle.get(); }
+
+} // namespace brodilo::journal

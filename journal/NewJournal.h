@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brodilo::journal {
+
+// Creates a new journal file at `path` (page size 8192, default character set WIN1251) with the
+// tables, generators, trigger, field repository and seed fruits of the journal schema.
+// Refuses a path where a file already exists.
+void createJournal(const QString &path);
+
+// The schema script compiled into the program.
+QString journalSchema();
+
+// A script split into its statements ("set term" understood, comments dropped).
+QStringList splitScript(const QString &script);
+
+} // namespace brodilo::journal

@@ -1,0 +1,723 @@
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "journal/Display.h"
+#include "journal/NewJournal.h"
+#include "journal/Reposition.h"
+#include "journal/Statements.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace brodilo::journal;
+
+namespace {
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+} // namespace
+
+class JournalTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    int m_n = 0;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+
+    void newJournal()
+    {
+        m_db.reset();
+        m_path = m_tmp.filePath(QStringLiteral("j%1.fdb").arg(++m_n));
+        createJournal(m_path);
+        m_db = std::make_unique<Database>();
+        m_db->setDatabaseName(m_path);
+        m_db->open();
+    }
+
+    std::unique_ptr<DataSet> batchList()
+    {
+        auto ds = std::make_unique<DataSet>();
+        ds->setObjectName(QStringLiteral("FIBDSSuslo"));
+        ds->setDatabase(m_db.get());
+        setBatchStatements(*ds, false);
+        return ds;
+    }
+
+    std::unique_ptr<DataSet> oneBatch(const QVariant &id)
+    {
+        auto ds = std::make_unique<DataSet>();
+        ds->setObjectName(QStringLiteral("IBTable1"));
+        ds->setDatabase(m_db.get());
+        setBatchStatements(*ds, true);
+        ds->setKeyField(QStringLiteral("ID"));
+        ds->setGeneratorName(QStringLiteral("SUSLO_ID"));
+        ds->setFieldSize(QStringLiteral("NAME"), 80);
+        ds->setFieldSize(QStringLiteral("NOTE"), 200);
+        ds->setEmptyStrToNull(QStringLiteral("NAME"), true);
+        ds->setEmptyStrToNull(QStringLiteral("NOTE"), true);
+        ds->setParam(QStringLiteral("id"), id);
+        return ds;
+    }
+
+    std::unique_ptr<DataSet> fruits()
+    {
+        auto ds = std::make_unique<DataSet>();
+        ds->setDatabase(m_db.get());
+        setFruitStatements(*ds);
+        return ds;
+    }
+
+    // A new batch through the record dialog's data set; returns its ID.
+    int addBatch(const QString &name, const QDate &begin, const QVariant &plodId = 1)
+    {
+        auto ds = oneBatch(QVariant());
+        ds->open();
+        ds->insert();
+        ds->setValue(QStringLiteral("NAME"), name);
+        ds->setValue(QStringLiteral("DATABEG"), begin.isValid() ? QVariant(begin) : QVariant());
+        ds->setValue(QStringLiteral("PLODID"), plodId);
+        ds->setValue(QStringLiteral("SUSLOVOLUME"), 1.0);
+        ds->post();
+        const int id = ds->asInteger(QStringLiteral("ID"));
+        ds->close();
+        return id;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(m_tmp.filePath(QStringLiteral("lock"))));
+    }
+
+    void cleanup() { m_db.reset(); }
+
+
+    // --- statements and parameters ----------------------------------------------------------
+    void batchStatementsRoundTrip()
+    {
+        newJournal();
+        const int id = addBatch(QStringLiteral("Крыжовенное"), QDate(2024, 7, 1), 1);
+        QCOMPARE(id, 1); // the first value of SUSLO_ID
+
+        auto list = batchList();
+        list->open();
+        QCOMPARE(list->recordCount(), 1);
+        QCOMPARE(list->fieldCount(), 22);
+        QCOMPARE(list->field(21).name, QStringLiteral("MPLOD"));
+        QCOMPARE(list->asInteger(QStringLiteral("myear")), 2024);
+        QCOMPARE(list->asString(QStringLiteral("MPLOD")), QStringLiteral("Крыжовник"));
+        QCOMPARE(list->asDate(QStringLiteral("DataBeg")), QDate(2024, 7, 1));
+        QCOMPARE(list->displayText(QStringLiteral("DATABEG")), QStringLiteral("01.07.2024"));
+        QCOMPARE(list->field(list->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("Название вина"));
+
+        // Change and delete through the one-batch data set with its :id parameter.
+        auto one = oneBatch(id);
+        one->open();
+        QCOMPARE(one->recordCount(), 1);
+        one->edit();
+        one->setValue(QStringLiteral("GRADUS"), 12.5);
+        one->setValue(QStringLiteral("NOTE"), QStringLiteral("Снять пробу"));
+        one->post();
+        QCOMPARE(one->state(), DataSetState::Browse);
+        QCOMPARE(one->asDouble(QStringLiteral("GRADUS")), 12.5);
+        one->close();
+
+        list->reopenFetchAll();
+        QCOMPARE(list->asString(QStringLiteral("NOTE")), QStringLiteral("Снять пробу"));
+        QCOMPARE(list->displayText(QStringLiteral("GRADUS"), QLocale(QLocale::Russian)), QStringLiteral("12,5"));
+
+        one->setParam(QStringLiteral("ID"), id);
+        one->open();
+        one->remove();
+        QVERIFY(one->isEmpty());
+        QCOMPARE(one->recNo(), 0);
+        list->reopenFetchAll();
+        QVERIFY(list->isEmpty());
+    }
+
+    void printDataSetFollowsMaster()
+    {
+        newJournal();
+        addBatch(QStringLiteral("Старое"), QDate(2020, 1, 1));
+        const int newer = addBatch(QStringLiteral("Новое"), QDate(2023, 1, 1));
+        auto list = batchList();
+        list->open();
+        DataSet print;
+        print.setDatabase(m_db.get());
+        setBatchStatements(print, true);
+        print.setMaster(list.get(), QStringLiteral("id"), QStringLiteral("ID"));
+        print.open();
+        QCOMPARE(print.asInteger(QStringLiteral("ID")), newer);
+        print.close();
+        list->next();
+        print.open();
+        QCOMPARE(print.asString(QStringLiteral("NAME")), QStringLiteral("Старое"));
+    }
+
+    // --- RecNo and the re-read after a modal window ------------------------------------------
+    void rereadAndReposition_data()
+    {
+        QTest::addColumn<int>("batches");    // batches on 1.1.2001, 1.1.2002, …
+        QTest::addColumn<int>("saved");      // RecNo before the modal window
+        QTest::addColumn<QString>("change"); // what the modal window did
+        QTest::addColumn<int>("recNo");      // RecNo after the re-read
+        QTest::addColumn<QString>("name");   // NAME of the current row ("" = none)
+
+        QTest::newRow("empty journal") << 0 << 0 << QString() << 0 << QString();
+        QTest::newRow("unchanged") << 3 << 2 << QString() << 2 << QStringLiteral("b2002");
+        QTest::newRow("last row deleted") << 3 << 3 << QStringLiteral("delete-oldest") << 2 << QStringLiteral("b2002");
+        QTest::newRow("only row deleted") << 1 << 1 << QStringLiteral("delete-oldest") << 0 << QString();
+        QTest::newRow("insert sorts above") << 3 << 2 << QStringLiteral("insert-newest") << 2 << QStringLiteral("b2003");
+        QTest::newRow("first batch added") << 0 << 0 << QStringLiteral("insert-newest") << 1 << QStringLiteral("new");
+        QTest::newRow("beyond the end") << 2 << 7 << QString() << 2 << QStringLiteral("b2001");
+    }
+
+    void rereadAndReposition()
+    {
+        QFETCH(int, batches);
+        QFETCH(int, saved);
+        QFETCH(QString, change);
+        QFETCH(int, recNo);
+        QFETCH(QString, name);
+        newJournal();
+        for (int i = 1; i <= batches; ++i)
+            addBatch(QStringLiteral("b%1").arg(2000 + i), QDate(2000 + i, 1, 1));
+        auto list = batchList();
+        list->open();
+        if (saved > 0 && saved <= batches)
+            list->setRecNo(saved);
+        QCOMPARE(list->recNo(), saved <= batches ? saved : 1);
+
+        if (change == QLatin1String("delete-oldest")) {
+            auto one = oneBatch(1);
+            one->open();
+            one->remove();
+        } else if (change == QLatin1String("insert-newest")) {
+            addBatch(QStringLiteral("new"), QDate(2030, 1, 1));
+        }
+        RereadAndReposition(*list, saved);
+        QCOMPARE(list->recNo(), recNo);
+        QCOMPARE(list->currentRow(), recNo - 1);
+        QCOMPARE(list->allFetched(), true);
+        if (!name.isEmpty())
+            QCOMPARE(list->asString(QStringLiteral("NAME")), name);
+    }
+
+    void setRecNoRules()
+    {
+        newJournal();
+        for (int i = 1; i <= 3; ++i)
+            addBatch(QStringLiteral("b%1").arg(i), QDate(2000 + i, 1, 1));
+        auto list = batchList();
+        list->open();
+        list->setRecNo(3);
+        QCOMPARE(list->recNo(), 3);
+        list->setRecNo(100);
+        QCOMPARE(list->recNo(), 3);
+        list->setRecNo(0);
+        QCOMPARE(list->recNo(), 3); // 0 leaves the current row
+        list->first();
+        QVERIFY(list->bof());
+        list->next();
+        list->next();
+        QVERIFY(!list->eof());
+        list->next();
+        QVERIFY(list->eof());
+        QCOMPARE(list->recNo(), 3);
+    }
+
+    void orderNullsAndUnmatchedFruit()
+    {
+        newJournal();
+        const int a = addBatch(QStringLiteral("a"), QDate(2022, 5, 5));
+        const int b = addBatch(QStringLiteral("b"), QDate(2022, 5, 5));
+        addBatch(QStringLiteral("без даты"), QDate(), 1);
+        addBatch(QStringLiteral("без плода"), QDate(2021, 1, 1), 999);
+        auto list = batchList();
+        list->open();
+        list->fetchAll();
+        QCOMPARE(list->recordCount(), 4);
+        // Equal DATABEG: the database's order among themselves.
+        QCOMPARE(list->cellValue(0, 0).toInt(), a);
+        QCOMPARE(list->cellValue(1, 0).toInt(), b);
+        QVERIFY(list->locate(QStringLiteral("NAME"), QStringLiteral("без даты")));
+        QVERIFY(list->isNull(QStringLiteral("MYEAR")));
+        QCOMPARE(list->displayText(QStringLiteral("MYEAR")), QString());
+        QVERIFY(list->locate(QStringLiteral("name"), QStringLiteral("без плода")));
+        QVERIFY(list->isNull(QStringLiteral("MPLOD")));
+        QCOMPARE(list->displayText(QStringLiteral("MPLOD")), QString());
+        QVERIFY(!list->locate(QStringLiteral("NAME"), QStringLiteral("нет такого")));
+        QCOMPARE(list->asString(QStringLiteral("name")), QStringLiteral("без плода")); // unmoved
+    }
+
+    void nullReadAsIntegerFails()
+    {
+        newJournal();
+        auto list = batchList();
+        list->open();
+        QCOMPARE(list->recNo(), 0);
+        QVERIFY(list->value(QStringLiteral("id")).isNull());
+        QCOMPARE(errorOf([&] { list->asInteger(QStringLiteral("id")); }),
+                 QStringLiteral("Could not convert variant of type (Null) into type (Integer)"));
+    }
+
+    // --- commit rules --------------------------------------------------------------------------
+    void commitRetainingSeenByOtherConnection()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        plod->append();
+        plod->setValue(QStringLiteral("NAME"), QStringLiteral("Айва"));
+        plod->post();
+        QVERIFY(m_db->defaultTransaction()->active());
+
+        Database other;
+        other.setDatabaseName(m_path);
+        other.open();
+        DataSet seen;
+        seen.setDatabase(&other);
+        seen.setSelectSql(QStringLiteral("select count(*) from plod where name = 'Айва'"));
+        seen.open();
+        QCOMPARE(seen.value(0).toInt(), 1);
+        QVERIFY(m_db->defaultTransaction()->active());
+    }
+
+    void rollbackRetainingUndoesOnlyUncommitted()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        plod->append();
+        plod->setValue(QStringLiteral("NAME"), QStringLiteral("Posted"));
+        plod->post(); // committed at once
+
+        DataSet pending; // a writer that does not commit by itself
+        pending.setDatabase(m_db.get());
+        setFruitStatements(pending);
+        pending.setAutoCommit(false);
+        pending.open();
+        pending.append();
+        pending.setValue(QStringLiteral("NAME"), QStringLiteral("Pending"));
+        pending.post();
+
+        m_db->rollbackRetaining();
+        QVERIFY(m_db->defaultTransaction()->active());
+        QVERIFY(plod->active()); // the lists stay open on their rows
+        plod->reopenFetchAll();
+        QVERIFY(plod->locate(QStringLiteral("NAME"), QStringLiteral("Posted")));
+        QVERIFY(!plod->locate(QStringLiteral("NAME"), QStringLiteral("Pending")));
+    }
+
+    void committedFruitSurvivesRestart()
+    {
+        newJournal();
+        {
+            auto plod = fruits();
+            plod->open();
+            plod->append();
+            plod->setValue(QStringLiteral("NAME"), QStringLiteral("Кизил"));
+            plod->post();
+            m_db->rollbackRetaining(); // a cancelled record dialog
+        }
+        m_db.reset(); // program end commits
+        m_db = std::make_unique<Database>();
+        m_db->setDatabaseName(m_path);
+        m_db->open();
+        auto plod = fruits();
+        plod->open();
+        QVERIFY(plod->locate(QStringLiteral("NAME"), QStringLiteral("Кизил")));
+    }
+
+    // --- keys ------------------------------------------------------------------------------------
+    void batchKeyFromGenerator()
+    {
+        newJournal();
+        QCOMPARE(m_db->nextGeneratorValue(QStringLiteral("SUSLO_ID")), 1);
+        QCOMPARE(addBatch(QStringLiteral("x"), QDate(2020, 1, 1)), 2);
+        QCOMPARE(addBatch(QStringLiteral("y"), QDate(2020, 1, 1)), 3);
+    }
+
+    void newFruitKeyChangeAndDeleteAtOnce()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        const int before = plod->recordCount();
+        plod->append();
+        plod->setValue(QStringLiteral("NAME"), QStringLiteral("Ирга"));
+        plod->setValue(QStringLiteral("SHUGAR"), 11.0);
+        plod->post();
+        QCOMPARE(plod->asInteger(QStringLiteral("ID")), 14); // 13 seed fruits drew PLOD_ID before
+        plod->edit();
+        plod->setValue(QStringLiteral("NAME"), QStringLiteral("Ирга колосистая"));
+        plod->post();
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Ирга колосистая"));
+        plod->remove();
+        QCOMPARE(plod->recordCount(), before);
+        plod->reopenFetchAll();
+        QCOMPARE(plod->recordCount(), before);
+    }
+
+    void triggerFillsKeyForOtherWriters()
+    {
+        newJournal();
+        m_db->executeImmediate(QStringLiteral("insert into plod (name) values ('Без ключа')"));
+        auto plod = fruits();
+        plod->open();
+        QVERIFY(plod->locate(QStringLiteral("NAME"), QStringLiteral("Без ключа")));
+        QCOMPARE(plod->asInteger(QStringLiteral("ID")), 14);
+    }
+
+    // --- text ------------------------------------------------------------------------------------
+    void emptyTextStoredAsNull()
+    {
+        newJournal();
+        const int id = addBatch(QString(), QDate(2020, 1, 1));
+        auto one = oneBatch(id);
+        one->open();
+        one->edit();
+        one->setValue(QStringLiteral("NOTE"), QString());
+        one->post();
+        DataSet check;
+        check.setDatabase(m_db.get());
+        check.setSelectSql(QStringLiteral("select count(*) from suslo where name is null and note is null"));
+        check.open();
+        QCOMPARE(check.value(0).toInt(), 1);
+        QCOMPARE(one->displayText(QStringLiteral("NAME")), QString());
+    }
+
+    void cyrillicRoundTrip()
+    {
+        newJournal();
+        const QString name = QStringLiteral("Вишнёвое «Зимнее» №1 — Ёлка €");
+        const int id = addBatch(name, QDate(2020, 1, 1));
+        auto list = batchList();
+        list->open();
+        QCOMPARE(list->asString(QStringLiteral("NAME")), name);
+        // Stored as Windows-1251 bytes, not as question marks.
+        DataSet bytes;
+        bytes.setDatabase(m_db.get());
+        bytes.setSelectSql(QStringLiteral("select octet_length(name), position('?' in name) from suslo where id = :id"));
+        bytes.setParam(QStringLiteral("id"), id);
+        bytes.open();
+        QCOMPARE(bytes.value(0).toInt(), name.size());
+        QCOMPARE(bytes.value(1).toInt(), 0);
+    }
+
+    void unencodableTextRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CJK") << QStringLiteral("Вино 葡萄");
+        QTest::newRow("emoji") << QStringLiteral("Вино 🍷");
+        QTest::newRow("Latin-2") << QStringLiteral("Łódź");
+    }
+
+    void unencodableTextRefused()
+    {
+        QFETCH(QString, text);
+        newJournal();
+        auto one = oneBatch(QVariant());
+        one->open();
+        one->insert();
+        const QString err = errorOf([&] { one->setValue(QStringLiteral("NAME"), text); });
+        QVERIFY2(err.contains(QStringLiteral("Windows-1251")) && err.contains(QStringLiteral("NAME")), qPrintable(err));
+        QVERIFY(one->isNull(QStringLiteral("NAME")));
+        one->cancel();
+        // Nothing went to the journal, not even through a statement parameter.
+        DataSet probe;
+        probe.setDatabase(m_db.get());
+        probe.setSelectSql(QStringLiteral("select count(*) from suslo where name = :name"));
+        probe.setParam(QStringLiteral("name"), text);
+        QVERIFY(errorOf([&] { probe.open(); }).contains(QStringLiteral("Windows-1251")));
+        DataSet count;
+        count.setDatabase(m_db.get());
+        count.setSelectSql(QStringLiteral("select count(*) from suslo"));
+        count.open();
+        QCOMPARE(count.value(0).toInt(), 0);
+        QCOMPARE(m_db->nextGeneratorValue(QStringLiteral("SUSLO_ID")), 1); // no key was drawn
+    }
+
+    // --- failures --------------------------------------------------------------------------------
+    void updateOfRemovedRowFails()
+    {
+        newJournal();
+        auto a = fruits();
+        a->open();
+        auto b = fruits();
+        b->open();
+        b->remove(); // the first fruit, gone meanwhile
+        a->edit();
+        a->setValue(QStringLiteral("NAME"), QStringLiteral("Крыжовник зелёный"));
+        QCOMPARE(errorOf([&] { a->post(); }), QStringLiteral("Запись не найдена: её изменили или удалили"));
+        QCOMPARE(a->state(), DataSetState::Edit); // the user's values stay
+        QCOMPARE(a->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник зелёный"));
+        a->cancel();
+        QCOMPARE(errorOf([&] { a->remove(); }), QStringLiteral("Запись не найдена: её изменили или удалили"));
+    }
+
+    void failedPostKeepsInsertState()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        plod->append();
+        plod->setValue(QStringLiteral("ID"), 1); // taken
+        plod->setValue(QStringLiteral("NAME"), QStringLiteral("Дубль"));
+        const QString err = errorOf([&] { plod->post(); });
+        QVERIFY2(err.contains(QLatin1String("PRIMARY")) || err.contains(QLatin1String("unique")), qPrintable(err));
+        QCOMPARE(plod->state(), DataSetState::Insert);
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Дубль"));
+        plod->setValue(QStringLiteral("ID"), QVariant());
+        plod->post();
+        QCOMPARE(plod->state(), DataSetState::Browse);
+    }
+
+    void locatePostsEditedRow()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        plod->edit();
+        plod->setValue(QStringLiteral("SHUGAR"), 9.5);
+        QVERIFY(plod->locate(QStringLiteral("NAME"), QStringLiteral("Слива")));
+        QCOMPARE(plod->state(), DataSetState::Browse);
+        plod->reopenFetchAll();
+        QCOMPARE(plod->asDouble(QStringLiteral("SHUGAR")), 9.5);
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("файл не найден") << QStringLiteral("I/O error");
+        QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("повреждён") << QString();
+        QTest::newRow("locked") << QStringLiteral("locked") << QStringLiteral("уже открыт другой программой")
+                                << QStringLiteral("Database already opened with engine instance");
+        QTest::newRow("read-only") << QStringLiteral("readonly") << QStringLiteral("только для чтения")
+                                   << QStringLiteral("no permission for read-write access");
+        QTest::newRow("no permission") << QStringLiteral("noperm") << QStringLiteral("нет прав доступа")
+                                       << QStringLiteral("Permission denied");
+    }
+
+    void openFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, engine);
+        const bool needsUser = kind == QLatin1String("readonly") || kind == QLatin1String("noperm");
+        if (needsUser && geteuid() == 0) {
+            // Root ignores file modes: the case runs again as an ordinary user.
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                QSKIP("running as root without setpriv: file modes cannot be checked");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("FIREBIRD_LOCK"));
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("HOME"), QDir::tempPath());
+            env.insert(QStringLiteral("TMPDIR"), QDir::tempPath());
+            child.setProcessEnvironment(env);
+            child.setWorkingDirectory(QDir::tempPath());
+            child.start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                         QCoreApplication::applicationFilePath(),
+                         QStringLiteral("openFailures:") + QString::fromLatin1(QTest::currentDataTag())});
+            QVERIFY(child.waitForFinished(120000));
+            const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+            if (out.contains(QLatin1String("SKIP")))
+                QSKIP(qPrintable(out));
+            QVERIFY2(child.exitCode() == 0 && out.contains(QLatin1String("PASS   : JournalTest::openFailures")), qPrintable(out));
+            return;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vino.fdb"));
+        QProcess holder;
+        if (kind != QLatin1String("missing"))
+            createJournal(path);
+        if (kind == QLatin1String("damaged")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(8192 * 2, 'x'));
+        } else if (kind == QLatin1String("readonly")) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        } else if (kind == QLatin1String("noperm")) {
+            QFile::setPermissions(path, QFileDevice::Permissions());
+        } else if (kind == QLatin1String("locked")) {
+            // Another program holds the journal open with its own engine instance.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("FIREBIRD_LOCK"), dir.filePath(QStringLiteral("otherlock")));
+            holder.setProcessEnvironment(env);
+            holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+            QVERIFY(holder.waitForStarted());
+            holder.write("select 'ready' from rdb$database;\n");
+            for (int i = 0; i < 100 && !holder.readAllStandardOutput().contains("ready"); ++i)
+                holder.waitForReadyRead(300);
+        }
+        Database db;
+        db.setDatabaseName(path);
+        const QString err = errorOf([&] { db.open(); });
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            holder.waitForFinished(10000);
+        }
+        QVERIFY2(err.startsWith(QStringLiteral("Не удалось открыть журнал «%1»: ").arg(path)), qPrintable(err));
+        QVERIFY2(err.section(QLatin1Char('\n'), 0, 0).contains(firstLine), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1Char('\n')), qPrintable(err)); // the engine's own text follows
+        QVERIFY2(engine.isEmpty() || err.contains(engine), qPrintable(err));
+        QVERIFY(!db.connected());
+    }
+
+    void reconnectGoesToExecutableJournal()
+    {
+        Database db;
+        db.setDatabaseName(QStringLiteral("vino.fdb")); // relative: never used for a connection
+        const QString err = errorOf([&] { db.ensureConnected(); });
+        QCOMPARE(db.databaseName(), Database::executableJournalPath());
+        QVERIFY2(err.contains(Database::executableJournalPath()), qPrintable(err));
+        int asked = 0;
+        db.setLoginPrompt([&](QString &, QString &, QString &) { ++asked; return false; });
+        errorOf([&] { db.ensureConnected(); });
+        QCOMPARE(asked, 1);
+    }
+
+    void newJournalToolRefusesExisting()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vino.fdb"));
+        QCOMPARE(QProcess::execute(QStringLiteral(BRODILO_NEWDB), {path}), 0);
+        QVERIFY(QFileInfo::exists(path));
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QProcess p;
+        p.start(QStringLiteral(BRODILO_NEWDB), {path});
+        p.waitForFinished();
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("уже существует")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void journalWithoutRepository()
+    {
+        newJournal();
+        m_db->executeImmediate(QStringLiteral("drop table FIB$FIELDS_INFO"));
+        m_db->defaultTransaction()->commitRetaining();
+        auto plod = fruits();
+        plod->open();
+        QCOMPARE(plod->field(plod->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("NAME"));
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
+    }
+
+    // --- display ---------------------------------------------------------------------------------
+    void displayDouble_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("ru");
+        QTest::addColumn<QString>("c");
+        QTest::newRow("15 digits") << 2.8571428571428572 << QStringLiteral("2,85714285714286") << QStringLiteral("2.85714285714286");
+        QTest::newRow("0.6") << 0.6 << QStringLiteral("0,6") << QStringLiteral("0.6");
+        QTest::newRow("integer") << 14.0 << QStringLiteral("14") << QStringLiteral("14");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0") << QStringLiteral("0");
+        QTest::newRow("negative") << -2.5 << QStringLiteral("-2,5") << QStringLiteral("-2.5");
+        QTest::newRow("no grouping") << 123456789012345.0 << QStringLiteral("123456789012345") << QStringLiteral("123456789012345");
+        QTest::newRow("exponent 15") << 1e15 << QStringLiteral("1E15") << QStringLiteral("1E15");
+        QTest::newRow("small") << 1.5e-5 << QStringLiteral("1,5E-5") << QStringLiteral("1.5E-5");
+        QTest::newRow("1E-4 plain") << 0.0001 << QStringLiteral("0,0001") << QStringLiteral("0.0001");
+        QTest::newRow("negative exponent form") << -2.5e20 << QStringLiteral("-2,5E20") << QStringLiteral("-2.5E20");
+    }
+
+    void displayDouble()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, ru);
+        QFETCH(QString, c);
+        QCOMPARE(brodilo::journal::displayDouble(value, QLocale(QLocale::Russian)), ru);
+        QCOMPARE(brodilo::journal::displayDouble(value, QLocale::c()), c);
+    }
+
+    void displayOther()
+    {
+        const QLocale ru(QLocale::Russian);
+        QCOMPARE(displayDate(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
+        QCOMPARE(displayScaled(123456789, 2, ru), QStringLiteral("1") + ru.groupSeparator() + QStringLiteral("234")
+                                                      + ru.groupSeparator() + QStringLiteral("567,89"));
+        QCOMPARE(displayScaled(-5, 3, QLocale::c()), QStringLiteral("-0.005"));
+        FieldInfo text;
+        text.kind = FieldKind::Text;
+        QCOMPARE(displayValue(QStringLiteral("abc   "), text, ru), QStringLiteral("abc"));
+        QCOMPARE(displayValue(QVariant(QMetaType::fromType<double>()), text, ru), QString());
+        FieldInfo num;
+        num.kind = FieldKind::Double;
+        QCOMPARE(parseInput(QStringLiteral("1,5"), num, ru).toDouble(), 1.5);
+        QCOMPARE(parseInput(QStringLiteral("1.5"), num, ru).toDouble(), 1.5);
+        QVERIFY(parseInput(QString(), num, ru).isNull());
+        QVERIFY(errorOf([&] { parseInput(QStringLiteral("1,5x"), num, ru); }).contains(QStringLiteral("«1,5x»")));
+    }
+
+    void signalsTellBoundControls()
+    {
+        newJournal();
+        auto plod = fruits();
+        QSignalSpy reset(plod.get(), &DataSet::rowsReset);
+        QSignalSpy moved(plod.get(), &DataSet::currentRowChanged);
+        QSignalSpy inserted(plod.get(), &DataSet::rowInserted);
+        QSignalSpy changed(plod.get(), &DataSet::rowChanged);
+        plod->open();
+        QCOMPARE(reset.count(), 1);
+        plod->next();
+        QCOMPARE(moved.last().at(0).toInt(), 1);
+        plod->insert();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.last().at(0).toInt(), 1);
+        QCOMPARE(plod->state(), DataSetState::Insert);
+        plod->setValue(QStringLiteral("NAME"), QStringLiteral("Новый"));
+        QCOMPARE(plod->cellValue(1, 1).toString(), QStringLiteral("Новый"));
+        plod->post();
+        QVERIFY(changed.count() >= 1);
+        reset.clear();
+        moved.clear();
+        plod->disableControls();
+        plod->last();
+        plod->first();
+        QCOMPARE(moved.count(), 0);
+        plod->enableControls();
+        QCOMPARE(reset.count(), 1);
+    }
+
+    void fruitListReadsSeed()
+    {
+        newJournal();
+        auto ds = fruits();
+        ds->open();
+        QVERIFY(ds->active());
+        QCOMPARE(ds->recNo(), 1);
+        QCOMPARE(ds->asString(QStringLiteral("name")), QStringLiteral("Крыжовник"));
+        QCOMPARE(ds->asDouble(QStringLiteral("SHUGAR")), 8.0);
+        QCOMPARE(ds->asDouble(QStringLiteral("Kislota")), 2.0);
+        ds->last();
+        QVERIFY(ds->recordCount() >= 12);
+        QCOMPARE(ds->field(ds->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("Плод"));
+        QCOMPARE(ds->field(ds->fieldIndex(QStringLiteral("ID"))).displayLabel, QStringLiteral("ID"));
+    }
+};
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "test_journal.moc"
