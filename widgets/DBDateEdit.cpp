@@ -1,0 +1,150 @@
+#include "widgets/DBDateEdit.h"
+
+#include "core/Error.h"
+#include "core/Guarded.h"
+#include "journal/Display.h"
+#include "widgets/FieldLink.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace brodilo::widgets {
+
+namespace {
+
+const QString dateFormat = QStringLiteral("dd.MM.yyyy");
+
+QIcon calendarIcon()
+{
+    // Drawn here: the desktop's icon theme may have no calendar.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(60, 60, 60));
+    painter.setBrush(Qt::white);
+    painter.drawRect(1, 2, 13, 12);
+    painter.fillRect(2, 3, 12, 3, QColor(170, 40, 60));
+    for (int y = 8; y <= 12; y += 2) {
+        for (int x = 3; x <= 12; x += 3)
+            painter.drawPoint(x, y);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+DBDateEdit::DBDateEdit(QWidget *parent) : DBEdit(parent)
+{
+    // Day, month and four-digit year; the separators stay in the text.
+    setInputMask(QStringLiteral("00.00.0000; "));
+    setMaxLength(10);
+    QAction *pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("calendarButton"));
+    connect(pick, &QAction::triggered, this, [this] { guarded([&] { showCalendar(); }); });
+}
+
+int DBDateEdit::dayNumber(const QDate &date)
+{
+    return static_cast<int>(QDate(1899, 12, 30).daysTo(date));
+}
+
+bool DBDateEdit::textComplete() const
+{
+    const QString shown = displayText();
+    if (shown.size() < 10)
+        return false;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (i != 2 && i != 5 && !shown.at(i).isDigit())
+            return false;
+    }
+    return true;
+}
+
+int DBDateEdit::dateValue() const
+{
+    if (!textComplete() || !m_accepted.isValid())
+        return 0;
+    return dayNumber(m_accepted);
+}
+
+QVariant DBDateEdit::parseText() const
+{
+    const QString shown = displayText();
+    bool blank = true;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (i != 2 && i != 5 && shown.at(i) != u' ')
+            blank = false;
+    }
+    if (blank)
+        return {};
+    const QDate date = QDate::fromString(shown, dateFormat);
+    if (!textComplete() || !date.isValid()) {
+        throw Error(QStringLiteral("«%1» — неверная дата. Введите день, месяц и год "
+                                   "в виде ДД.ММ.ГГГГ, например 19.09.2009.")
+                            .arg(shown.trimmed())
+                            .toStdString());
+    }
+    return date;
+}
+
+void DBDateEdit::acceptValue(const QVariant &value)
+{
+    m_accepted = value.isNull() ? QDate() : value.toDate();
+}
+
+void DBDateEdit::reload()
+{
+    // Accepted before the text changes: the change event reads the new day.
+    const QVariant value = link()->value();
+    m_accepted = value.isNull() ? QDate() : value.toDate();
+    DBEdit::reload();
+}
+
+void DBDateEdit::showCalendar()
+{
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendarPopup"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setGridVisible(true);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &date) {
+            guarded([&] {
+                m_calendar->hide();
+                pickDate(date);
+            });
+        });
+        connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate &date) {
+            guarded([&] {
+                m_calendar->hide();
+                pickDate(date);
+            });
+        });
+    }
+    m_calendar->setSelectedDate(m_accepted.isValid() ? m_accepted : QDate::currentDate());
+    m_calendar->adjustSize();
+    QPoint below = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (below.y() + m_calendar->height() > area.bottom())
+            below.setY(mapToGlobal(QPoint(0, 0)).y() - m_calendar->height());
+        below.setX(qBound(area.left(), below.x(), area.right() - m_calendar->width()));
+    }
+    m_calendar->move(below);
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DBDateEdit::pickDate(const QDate &date)
+{
+    if (!date.isValid() || !link()->ensureEditing())
+        return;
+    m_accepted = date;
+    setText(date.toString(dateFormat));
+    setPending(true);
+    commitText();
+}
+
+} // namespace brodilo::widgets

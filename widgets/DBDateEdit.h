@@ -1,0 +1,43 @@
+#pragma once
+
+#include "widgets/DBEdit.h"
+
+#include <QDate>
+
+class QCalendarWidget;
+
+namespace brodilo::widgets {
+
+// A date input: mask day.month.year ("  .  .    " when empty), at most ten characters,
+// validated when left, and a calendar to pick a day.
+class DBDateEdit : public DBEdit
+{
+    Q_OBJECT
+public:
+    explicit DBDateEdit(QWidget *parent = nullptr);
+
+    // Day number (day 0 = 30.12.1899): 0 while the text is empty or has a blank position,
+    // otherwise the day last accepted (from the field, the calendar, or on leaving with a
+    // valid text), 0 when none was. Typing alone does not change it.
+    int dateValue() const;
+    QDate acceptedDate() const { return m_accepted; }
+    bool textComplete() const; // no blank position
+
+    static int dayNumber(const QDate &date);
+
+    // The calendar: shows it under the input; picking a day accepts it and writes the field.
+    void showCalendar();
+    QCalendarWidget *calendar() const { return m_calendar; }
+    void pickDate(const QDate &date);
+
+protected:
+    QVariant parseText() const override;
+    void reload() override;
+    void acceptValue(const QVariant &value) override;
+
+private:
+    QDate m_accepted;
+    QCalendarWidget *m_calendar = nullptr;
+};
+
+} // namespace brodilo::widgets

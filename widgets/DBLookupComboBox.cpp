@@ -1,0 +1,131 @@
+#include "widgets/DBLookupComboBox.h"
+
+#include "core/Guarded.h"
+#include "journal/DataSet.h"
+#include "widgets/DataSource.h"
+#include "widgets/FieldLink.h"
+#include "widgets/InputRules.h"
+
+namespace brodilo::widgets {
+
+using journal::DataSet;
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(this))
+{
+    applyInputColours(this, lookupBackground());
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(m_link, &FieldLink::valueChanged, this, [this] { guarded([&] { showKey(); }); });
+    connect(this, &QComboBox::activated, this, [this](int index) { guarded([&] { choose(index); }); });
+}
+
+void DBLookupComboBox::setDataSource(DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+DataSource *DBLookupComboBox::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBLookupComboBox::setDataField(const QString &field)
+{
+    m_link->setDataField(field);
+}
+
+QString DBLookupComboBox::dataField() const
+{
+    return m_link->dataField();
+}
+
+void DBLookupComboBox::setListSource(DataSource *list, const QString &keyField,
+                                     const QString &listField)
+{
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_keyField = keyField;
+    m_listField = listField;
+    if (list) {
+        const auto update = [this] { guarded([&] { rebuild(); }); };
+        connect(list, &DataSource::dataSetChanged, this, update);
+        connect(list, &DataSource::activeChanged, this, update);
+        connect(list, &DataSource::rowsReset, this, update);
+        connect(list, &DataSource::rowsFetched, this, update);
+        connect(list, &DataSource::rowRemoved, this, update);
+        connect(list, &DataSource::rowChanged, this, update);
+    }
+    rebuild();
+}
+
+QVariant DBLookupComboBox::keyValue() const
+{
+    return m_link->value();
+}
+
+void DBLookupComboBox::rebuild()
+{
+    if (m_rebuilding)
+        return;
+    m_rebuilding = true;
+    clear();
+    DataSet *ds = m_list ? m_list->dataSet() : nullptr;
+    if (ds && ds->active()) {
+        const int keyCol = ds->fieldIndex(m_keyField);
+        const int listCol = ds->fieldIndex(m_listField);
+        if (keyCol >= 0 && listCol >= 0) {
+            const int rows = ds->recordCount();
+            for (int row = 0; row < rows; ++row)
+                addItem(ds->cellDisplayText(row, listCol), ds->cellValue(row, keyCol));
+        }
+    }
+    m_rebuilding = false;
+    showKey();
+}
+
+void DBLookupComboBox::showKey()
+{
+    if (m_rebuilding)
+        return;
+    const QVariant key = m_link->value();
+    int index = -1;
+    if (!key.isNull() && key.isValid()) {
+        for (int i = 0; i < count(); ++i) {
+            const QVariant item = itemData(i);
+            if (!item.isNull() && item == key) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index != currentIndex())
+        setCurrentIndex(index);
+}
+
+void DBLookupComboBox::choose(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (!m_link->ensureEditing()) {
+        showKey();
+        return;
+    }
+    m_link->write(itemData(index));
+    // The field's reload may have moved the shown item; the choice stands.
+    setCurrentIndex(index);
+    emit chosen();
+}
+
+void DBLookupComboBox::showPopup()
+{
+    guarded([&] {
+        DataSet *ds = m_list ? m_list->dataSet() : nullptr;
+        if (ds && ds->active() && !ds->allFetched())
+            ds->fetchAll(); // the rows' signal rebuilds the items
+    });
+    QComboBox::showPopup();
+}
+
+} // namespace brodilo::widgets
