@@ -127,6 +127,10 @@ QWidget *createSkinSample(QWidget *parent, bool full)
     auto *locked = new QLineEdit(u"недоступно"_s, must);
     locked->setEnabled(false);
     form->addRow(u"Сахар сразу:"_s, locked);
+    if (full) {
+        auto *note = new QPlainTextEdit(u"Сок отжат вечером, мезга настаивалась сутки."_s, must);
+        form->addRow(u"Примечание:"_s, note);
+    }
     grid->addWidget(must, 0, 0, 2, 1);
 
     auto *choices = new QWidget(central);
@@ -178,6 +182,7 @@ QWidget *createSkinSample(QWidget *parent, bool full)
     new QTreeWidgetItem(year, { u"Яблочное"_s, u"Брожение"_s });
     new QTreeWidgetItem(year, { u"Вишнёвое"_s, u"Снято с осадка"_s });
     tree->expandAll();
+    tree->setColumnWidth(0, tree->fontMetrics().horizontalAdvance(u"Вишнёвое, 2026"_s) + 2 * tree->indentation());
     if (!full)
         tabs->addTab(tree, u"Партии"_s);
     tabs->setTabEnabled(tabs->addTab(new QWidget(tabs), u"Архив"_s), false);

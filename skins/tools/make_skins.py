@@ -80,6 +80,85 @@ def arrow(path, colour, up):
     png(path, w, h, pixel)
 
 
+def shape(path, size, layers):
+    """Draws layers of (inside(x, y) -> bool, colour) over a transparent square, smoothed by
+    sampling each pixel 4 x 4 times; later layers cover earlier ones."""
+    n = 4
+    cols = [(rgb(c), f) for f, c in layers]
+
+    def pixel(x, y):
+        acc = [0.0, 0.0, 0.0, 0.0]
+        for i in range(n):
+            for j in range(n):
+                px, py = (x + (i + 0.5) / n) / size, (y + (j + 0.5) / n) / size
+                for (r, g, b), f in reversed(cols):
+                    if f(px, py):
+                        acc[0] += r
+                        acc[1] += g
+                        acc[2] += b
+                        acc[3] += 1
+                        break
+        if acc[3] == 0:
+            return (0, 0, 0, 0)
+        return (round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(255 * acc[3] / (n * n)))
+
+    png(path, size, size, pixel)
+
+
+def box_sdf(radius):
+    def d(x, y):
+        half = 0.5 - 0.04
+        qx, qy = abs(x - 0.5) - (half - radius), abs(y - 0.5) - (half - radius)
+        return (max(qx, 0) ** 2 + max(qy, 0) ** 2) ** 0.5 + min(max(qx, qy), 0) - radius
+    return d
+
+
+def circle_sdf(x, y):
+    return ((x - 0.5) ** 2 + (y - 0.5) ** 2) ** 0.5 - 0.46
+
+
+def segment_distance(x, y, a, b):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return ((x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2) ** 0.5
+
+
+def indicators(folder, d):
+    """Check box and radio button pictures (32 px, shown at about 16)."""
+    size = 32
+    line = 0.075 * d["bw"] + 0.02
+    box = box_sdf(min(0.3, 0.06 * d["r"] + 0.04))
+    tick = [(0.25, 0.52), (0.43, 0.7), (0.76, 0.32)]
+
+    def ticked(x, y):
+        return min(segment_distance(x, y, tick[0], tick[1]), segment_distance(x, y, tick[1], tick[2])) < 0.085
+
+    def dash(x, y):
+        return abs(y - 0.5) < 0.08 and 0.27 < x < 0.73
+
+    def dot(x, y):
+        return ((x - 0.5) ** 2 + (y - 0.5) ** 2) ** 0.5 < 0.2
+
+    states = {
+        "": (d["border_strong"], d["base"], d["accent"], d["hl_text"]),
+        "-hover": (d["focus"], d["hover"], d["focus"], d["hl_text"]),
+        "-disabled": (d["border_disabled"], d["disabled_base"], d["border_disabled"], d["disabled"]),
+    }
+    for suffix, (edge, fill, on, mark) in states.items():
+        shape(os.path.join(folder, "check-off%s.png" % suffix), size,
+              [(lambda x, y: box(x, y) <= 0, edge), (lambda x, y: box(x, y) <= -line, fill)])
+        shape(os.path.join(folder, "check-on%s.png" % suffix), size,
+              [(lambda x, y: box(x, y) <= 0, on), (ticked, mark)])
+        shape(os.path.join(folder, "check-partial%s.png" % suffix), size,
+              [(lambda x, y: box(x, y) <= 0, on), (dash, mark)])
+        shape(os.path.join(folder, "radio-off%s.png" % suffix), size,
+              [(lambda x, y: circle_sdf(x, y) <= 0, edge), (lambda x, y: circle_sdf(x, y) <= -line, fill)])
+        shape(os.path.join(folder, "radio-on%s.png" % suffix), size,
+              [(lambda x, y: circle_sdf(x, y) <= 0, on), (lambda x, y: circle_sdf(x, y) <= -line, fill), (dot, on)])
+
+
 # id, name, and the colours each skin brings; the rest is derived in derive().
 SKINS = [
     dict(id="fm", name="FM (internal)", window="#e6eaf0", base="#ffffff", text="#1b2430",
@@ -89,7 +168,7 @@ SKINS = [
          button="#fbfbfa", border="#c2c2bd", accent="#2c6fbf", radius=4, shaded=False,
          header="#ececea", bar="#f0f0ee"),
     dict(id="dark", name="Тёмная", window="#2b2d31", base="#1e1f22", text="#e3e5e8",
-         button="#3b3e44", border="#575b62", accent="#4b8fdf", hl_text="#ffffff", radius=4,
+         button="#3b3e44", border="#575b62", accent="#3572c0", hl_text="#ffffff", radius=4,
          shaded=False, dark=True, header="#34373c", bar="#26282b"),
     dict(id="bordeaux", name="Бордо", window="#f3ebe6", base="#fffaf7", text="#2a1417",
          button="#f8efea", border="#b79793", accent="#7a1d2e", radius=3, shaded=True,
@@ -99,7 +178,8 @@ SKINS = [
          shaded=False, dark=True, bw=2, focus="#00ffff", header="#000000", header_text="#ffff00",
          bar="#000000", disabled="#a8a8a8", title="#ffff00", tip="#000000", tip_text="#ffffff",
          handle="#d0d0d0", groove="#000000", hover="#003c3c", alt_base="#101010",
-         pane="#000000", group="#000000", menu="#000000", link="#00ffff", visited="#ff80ff"),
+         pane="#000000", group="#000000", menu="#000000", link="#00ffff", visited="#ff80ff",
+         chunk="#005f7a"),
     dict(id="oak", name="Дуб", window="#e7dac4", base="#fbf6ec", text="#3a2914",
          button="#efe3cd", border="#9f8059", accent="#85552a", radius=3, shaded=True,
          header="#c8ae86", bar="#dccaa9", title="#7a4b1f"),
@@ -110,7 +190,7 @@ SKINS = [
          button="#f1f6ed", border="#8ba37c", accent="#356e2b", radius=4, shaded=True,
          header="#cfdfc4", bar="#d9e6d0"),
     dict(id="night", name="Ночь", window="#1b2234", base="#131927", text="#dde5f3",
-         button="#28324c", border="#3f4b69", accent="#5b8def", hl_text="#ffffff", radius=4,
+         button="#28324c", border="#3f4b69", accent="#3d6dd3", hl_text="#ffffff", radius=4,
          shaded=True, dark=True, header="#243049", bar="#161c2b", title="#8fb0f5"),
     dict(id="lavender", name="Лаванда", window="#eeebf5", base="#ffffff", text="#262137",
          button="#f6f4fa", border="#a79ec4", accent="#5e4fa0", radius=5, shaded=False,
@@ -172,8 +252,9 @@ def derive(s):
     bar = s["bar"]
     d["bar_top"] = mix(bar, lift, 0.3 if not dark else 0.04) if shade else bar
     d["bar_bot"] = mix(bar, sink, 0.04) if shade else bar
-    d["chunk_top"] = mix(a, lift, 0.25) if shade else a
-    d["chunk_bot"] = a
+    chunk = s.get("chunk", mix(a, b, 0.45 if not dark else 0.25))
+    d["chunk_top"] = mix(chunk, lift, 0.25) if shade else chunk
+    d["chunk_bot"] = chunk
     d["chunk_text"] = t
     d["sel_inactive"] = mix(a, b, 0.55) if s["id"] != "contrast" else a
     d["sel_inactive_text"] = t if s["id"] != "contrast" else d["hl_text"]
@@ -267,6 +348,28 @@ QToolButton[popupMode="MenuButtonPopup"] {{ padding-right: 1.2em; }}
 QToolButton::menu-button {{ border: none; border-left: 1px solid {border}; width: 1em; }}
 
 QCheckBox, QRadioButton {{ color: {text}; spacing: 0.4em; }}
+QCheckBox::indicator, QRadioButton::indicator, QGroupBox::indicator, QAbstractItemView::indicator {{
+    width: 0.95em; height: 0.95em;
+}}
+QCheckBox::indicator:unchecked, QGroupBox::indicator:unchecked, QAbstractItemView::indicator:unchecked {{
+    image: url({img}/check-off.png);
+}}
+QCheckBox::indicator:unchecked:hover, QGroupBox::indicator:unchecked:hover {{ image: url({img}/check-off-hover.png); }}
+QCheckBox::indicator:checked, QGroupBox::indicator:checked, QAbstractItemView::indicator:checked {{
+    image: url({img}/check-on.png);
+}}
+QCheckBox::indicator:checked:hover, QGroupBox::indicator:checked:hover {{ image: url({img}/check-on-hover.png); }}
+QCheckBox::indicator:indeterminate, QAbstractItemView::indicator:indeterminate {{ image: url({img}/check-partial.png); }}
+QCheckBox::indicator:indeterminate:hover {{ image: url({img}/check-partial-hover.png); }}
+QCheckBox::indicator:unchecked:disabled, QGroupBox::indicator:unchecked:disabled {{ image: url({img}/check-off-disabled.png); }}
+QCheckBox::indicator:checked:disabled, QGroupBox::indicator:checked:disabled {{ image: url({img}/check-on-disabled.png); }}
+QCheckBox::indicator:indeterminate:disabled {{ image: url({img}/check-partial-disabled.png); }}
+QRadioButton::indicator:unchecked {{ image: url({img}/radio-off.png); }}
+QRadioButton::indicator:unchecked:hover {{ image: url({img}/radio-off-hover.png); }}
+QRadioButton::indicator:checked {{ image: url({img}/radio-on.png); }}
+QRadioButton::indicator:checked:hover {{ image: url({img}/radio-on-hover.png); }}
+QRadioButton::indicator:unchecked:disabled {{ image: url({img}/radio-off-disabled.png); }}
+QRadioButton::indicator:checked:disabled {{ image: url({img}/radio-on-disabled.png); }}
 QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled {{ color: {disabled}; }}
 
 QGroupBox {{
@@ -479,6 +582,7 @@ def main():
                                  ("down-disabled", d["disabled"], False), ("up-disabled", d["disabled"], True),
                                  ("down-header", d["header_text"], False), ("up-header", d["header_text"], True)):
             arrow(os.path.join(pictures, name + ".png"), colour, up)
+        indicators(pictures, d)
         d["img"] = ":/brodilo/skins/" + s["id"]
         with open(os.path.join(OUT, s["id"] + ".qss"), "w", encoding="utf-8") as f:
             f.write(TEMPLATE.format(**d))

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
 
     QWidget *sample = brodilo::skins::createSkinSample(nullptr, true);
     sample->setWindowFlags(Qt::Window);
-    sample->resize(1000, 660);
+    sample->resize(1100, 740);
     sample->show();
     app.processEvents();
 

@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Window), skin->palette.color(QPalette::Window));
         // Polish and paint every kind of control under the skin; images it names must load too.
         std::unique_ptr<QWidget> sample(createSkinSample(nullptr, true));
-        sample->resize(1000, 660);
+        sample->resize(1100, 740);
         sample->show();
         QVERIFY(QTest::qWaitForWindowExposed(sample.get()));
         QVERIFY(!sample->grab().isNull());
