@@ -236,6 +236,8 @@ QString formatFloat(const QString &pattern, double v, const QLocale &locale, con
             (seenDigit ? suffix : prefix) += c;
         }
     }
+    if (!seenDigit) // a section of text only, e.g. "ноль"
+        return prefix + suffix;
     const int maxDec = decZeros + decHashes;
     QString s = QString::number(std::fabs(a), 'f', maxDec);
     QString intPart = s, frac;

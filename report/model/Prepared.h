@@ -72,8 +72,8 @@ struct PreparedItem
 
 struct PreparedPage
 {
-    QSizeF size{793.7007874, 1122.519685}; // A4 at 96 dpi
-    QMarginsF margins{37.795275591, 37.795275591, 37.795275591, 37.795275591}; // 10 mm
+    QSizeF size{210 * 96 / 25.4, 297 * 96 / 25.4}; // A4 at 96 dpi
+    QMarginsF margins{10 * 96 / 25.4, 10 * 96 / 25.4, 10 * 96 / 25.4, 10 * 96 / 25.4}; // 10 mm
     int paperSize = 9; // the template's PaperSize code (9 = A4, 256 = custom)
     bool landscape = false;
     QColor background = Qt::white;

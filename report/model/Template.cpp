@@ -1,6 +1,7 @@
 #include "report/model/Template.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <cmath>
 
@@ -101,8 +102,7 @@ QString formatNumber(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
-    return QString::number(v, 'g', 17).contains(u'e') ? QString::number(v, 'g', 17)
-                                                      : QString::number(v, 'g', 12);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 // ---------------------------------------------------------------------------------------------

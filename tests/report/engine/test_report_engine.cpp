@@ -1,0 +1,662 @@
+#include "core/Error.h"
+#include "report/engine/Engine.h"
+#include "report/engine/Expression.h"
+#include "report/engine/Format.h"
+#include "report/engine/TemplateQueries.h"
+#include "report/io/TemplateIO.h"
+#include "report/render/PagePainter.h"
+
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace brodilo::report;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QLocale ru(QLocale::Russian, QLocale::Russia);
+const double mm10 = 10 * 96 / 25.4;
+
+// A template with every kind of object, attributes we do not understand, a decimal comma,
+// an element we do not know and a script.
+const char *sampleTemplate = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
+<TfrxReport Version="4.12" DotMatrixReport="False" IniFile="\Software\Fast Reports" PreviewOptions.Buttons="4095" PreviewOptions.Zoom="1" PreviewOptions.OutlineVisible="True" PrintOptions.Printer="По умолчанию" ReportOptions.Name="Проба" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="044C656674">
+  <Datasets>
+    <item DataSet="frxDBDataset1" DataSetName="IBTable1"/>
+    <item DataSet="frxDBDataset2" DataSetName="IBTable2"/>
+  </Datasets>
+  <Variables>
+    <item Name=" Вино"/>
+    <item Name="Greeting" Value="'Здравствуйте, ' + &#60;IBTable1.&#34;NAME&#34;&#62;"/>
+  </Variables>
+  <Style/>
+  <TfrxDataPage Name="Data" Height="1000" Width="1000"/>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10" Orientation="poPortrait" Guides.Text="100">
+    <TfrxReportTitle Name="ReportTitle1" Height="40" Left="0" Top="16" Width="718,1107">
+      <TfrxMemoView Name="Title" Left="0" Top="0" Width="718,1107" Height="30" Font.Charset="204" Font.Color="8388608" Font.Height="-24" Font.Name="Times New Roman" Font.Style="1" HAlign="haCenter" ParentFont="False" Text="Карта партии &#1074;ина" AllowVectorExport="True"/>
+      <TfrxLineView Name="Line1" Left="0" Top="34" Width="718,1107" Height="0" Frame.Typ="4" Frame.Width="2" Frame.Color="128"/>
+    </TfrxReportTitle>
+    <TfrxMasterData Name="MasterData1" DataSet="frxDBDataset1" DataSetName="IBTable1" Height="120" Left="0" Top="80" Width="718,1107" RowCount="0" Stretched="True">
+      <TfrxMemoView Name="MemoName" Left="10" Top="4" Width="300" Height="20" DataSet="frxDBDataset1" DataSetName="IBTable1" Text="[IBTable1.&#34;NAME&#34;]" Frame.Typ="15" Color="15790320"/>
+      <TfrxMemoView Name="MemoSugar" Left="320" Top="4" Width="120" Height="20" DisplayFormat.FormatStr="%2.2f" DisplayFormat.Kind="fkNumeric" HAlign="haRight" Text="[IBTable1.&#34;SHUGARALL&#34;]"/>
+      <TfrxMemoView Name="MemoDate" Left="450" Top="4" Width="120" Height="20" DisplayFormat.FormatStr="dd.mm.yyyy" DisplayFormat.Kind="fkDateTime" Text="[IBTable1.&#34;DATABEG&#34;]"/>
+      <TfrxSysMemoView Name="SysMemo1" Left="580" Top="4" Width="100" Height="20" Text="[PAGE#]"/>
+      <TfrxShapeView Name="Shape1" Left="10" Top="30" Width="60" Height="40" Shape="skRoundRectangle" Color="16777215" Frame.Color="255"/>
+      <TfrxPictureView Name="Picture1" Left="80" Top="30" Width="40" Height="40" Picture.Data="iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==" KeepAspectRatio="True"/>
+      <TfrxMemoView Name="MemoNote" Left="130" Top="30" Width="300" Height="20" StretchMode="smActualHeight" Text="[IBTable1.&#34;NOTE&#34;]" OnBeforePrint="MemoNoteOnBeforePrint"/>
+      <TfrxBarCodeView Name="BarCode1" Left="450" Top="30" Width="100" Height="40" BarType="bcCode39" Expression="&#60;IBTable1.&#34;ID&#34;&#62;"/>
+    </TfrxMasterData>
+    <TfrxPageFooter Name="PageFooter1" Height="22" Left="0" Top="260" Width="718,1107">
+      <TfrxMemoView Name="Footer" Left="0" Top="2" Width="718,1107" Height="18" HAlign="haRight" Text="Страница [Page#] из [TotalPages#]"/>
+    </TfrxPageFooter>
+    <UnknownThing Answer="42">kept text</UnknownThing>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+TableProvider batch(const QString &note = u"Короткая заметка"_s)
+{
+    return TableProvider(u"IBTable1"_s,
+                         {u"ID"_s, u"PLODID"_s, u"NAME"_s, u"SHUGARALL"_s, u"DATABEG"_s, u"NOTE"_s},
+                         {{7, 1, u"Крыжовник 2026"_s, 1.23456, QDate(2026, 8, 14), note}});
+}
+
+TableProvider fruits()
+{
+    return TableProvider(u"IBTable2"_s, {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s},
+                         {{1, u"Крыжовник"_s, 2.0, 8.0}, {2, u"Яблоко"_s, 0.6, 10.0}});
+}
+
+QStringList texts(const PreparedPage &page)
+{
+    QStringList out;
+    for (const PreparedItem &it : page.items)
+        if (it.kind == PreparedItem::Kind::Text)
+            out.append(it.text);
+    return out;
+}
+
+const PreparedItem *item(const PreparedPage &page, const QString &name)
+{
+    for (const PreparedItem &it : page.items)
+        if (it.sourceName == name)
+            return &it;
+    return nullptr;
+}
+
+// Expressions see one data set row and two report variables.
+class Context : public ExpressionContext
+{
+public:
+    QStringList errors;
+    TableProvider data = batch();
+    QVariant dataField(const QString &ds, const QString &f, bool &found) override
+    {
+        found = ds.compare(data.name(), Qt::CaseInsensitive) == 0 && data.hasField(f);
+        return found ? data.value(f) : QVariant();
+    }
+    QVariant variable(const QString &name, bool &found) override
+    {
+        found = true;
+        if (name.compare(u"Page#"_s, Qt::CaseInsensitive) == 0)
+            return 3;
+        if (name.compare(u"Date"_s, Qt::CaseInsensitive) == 0)
+            return QDate(2026, 12, 31);
+        found = false;
+        return QVariant();
+    }
+    QVariant aggregate(const QString &, const QString &, const QString &, int, bool &ok) override
+    {
+        ok = false;
+        return QVariant();
+    }
+    void error(const QString &m) override { errors.append(m); }
+};
+
+Template parse(const char *xml)
+{
+    QStringList messages;
+    Template t = readTemplate(QByteArray(xml), messages);
+    if (!messages.isEmpty())
+        qWarning() << messages;
+    return t;
+}
+
+// A one-page template around the bands given.
+QByteArray wrapBands(const QString &bands, const QString &pageAttrs = QString())
+{
+    return (u"<TfrxReport><Datasets><item DataSet=\"d1\" DataSetName=\"IBTable1\"/></Datasets>"
+            "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "_s
+            + pageAttrs + u">"_s + bands + u"</TfrxReportPage></TfrxReport>"_s)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installFontSubstitutions();
+    }
+
+    // --- template reading and writing -------------------------------------------------------
+
+    void templateRoundTripKeepsEverything()
+    {
+        QStringList messages;
+        const Template first = readTemplate(QByteArray(sampleTemplate), messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        const QByteArray written = writeTemplate(first);
+        const Template second = readTemplate(written, messages);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(first == second);
+
+        // what we do not understand is written back as it was
+        QVERIFY(written.contains("Guides.Text=\"100\""));
+        QVERIFY(written.contains("Width=\"718,1107\""));
+        QVERIFY(written.contains("Font.Charset=\"204\""));
+        QVERIFY(written.contains("<UnknownThing Answer=\"42\">kept text</UnknownThing>"));
+        QVERIFY(written.contains("TfrxBarCodeView"));
+        QVERIFY(written.contains("OnBeforePrint=\"MemoNoteOnBeforePrint\""));
+        QVERIFY(written.contains("PropData=\"044C656674\""));
+
+        // typed reads of what we do understand
+        QCOMPARE(first.pages().size(), 1);
+        QCOMPARE(first.dataSets().size(), 2);
+        QCOMPARE(first.dataSets().at(1).dataSetName, u"IBTable2"_s);
+        QCOMPARE(first.scriptText(), u"begin\r\n\r\nend."_s);
+        QVERIFY(first.outlineVisible());
+        const TemplateObject *title = first.root().findByName(u"title"_s);
+        QVERIFY(title);
+        QCOMPARE(title->kind(), ObjectKind::Memo);
+        QCOMPARE(title->text(), u"Карта партии вина"_s);
+        QCOMPARE(title->rect().width(), 718.1107);
+        QCOMPARE(title->font().pixelSize(), 24);
+        QVERIFY(title->font().bold());
+        QCOMPARE(title->fontColor(), QColor(0, 0, 128)); // BGR 8388608 = navy
+        const TemplateObject *memo = first.root().findByName(u"MemoName"_s);
+        QCOMPARE(memo->frame().lines, int(Frame::All));
+        QCOMPARE(memo->fillColor(), QColor(240, 240, 240));
+        QVERIFY(!first.root().findByName(u"MemoSugar"_s)->fillColor().isValid()); // none
+        QCOMPARE(first.root().findByName(u"MasterData1"_s)->bandKind(), BandKind::MasterData);
+    }
+
+    void templateEditedInMemoryIsWrittenWithNewLines()
+    {
+        Template t = newReportTemplate();
+        auto band = std::make_unique<TemplateObject>(u"TfrxReportTitle"_s);
+        band->setName(u"ReportTitle1"_s);
+        band->setRect(QRectF(0, 0, 700, 50));
+        auto memo = std::make_unique<TemplateObject>(u"TfrxMemoView"_s);
+        memo->setName(u"Memo1"_s);
+        memo->setText(u"две\nстроки & <знаки> \"кавычки\""_s);
+        memo->setRect(QRectF(1.5, 2, 100, 20));
+        band->addChild(std::move(memo));
+        t.pages().first()->addChild(std::move(band));
+        QStringList messages;
+        const Template back = readTemplate(writeTemplate(t), messages);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(back == t);
+        QCOMPARE(back.root().findByName(u"Memo1"_s)->text(), u"две\nстроки & <знаки> \"кавычки\""_s);
+        QCOMPARE(back.root().findByName(u"Memo1"_s)->prop(u"Left"_s), u"1.5"_s);
+    }
+
+    void damagedTemplateIsReportedNotThrown_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("cut off") << QByteArray("<TfrxReport><TfrxReportPage Name=\"P\">") << u"строка"_s;
+        QTest::newRow("not a report") << QByteArray("<html><body/></html>") << u"не является шаблоном"_s;
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not xml") << u"Ошибка в шаблоне"_s;
+    }
+
+    void damagedTemplateIsReportedNotThrown()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, messagePart);
+        QStringList messages;
+        const Template t = readTemplate(xml, messages);
+        QVERIFY(!messages.isEmpty());
+        QVERIFY2(messages.join(u'\n').contains(messagePart), qPrintable(messages.join(u'\n')));
+        // what was read can still be prepared
+        prepareReport(t, {}, messages);
+    }
+
+    void unreadableTemplateFileThrows()
+    {
+        QStringList messages;
+        bool thrown = false;
+        try {
+            readTemplateFile(u"/nonexistent/dir/note.fr3"_s, messages);
+        } catch (const brodilo::Error &e) {
+            thrown = QString::fromUtf8(e.what()).contains(u"note.fr3"_s);
+        }
+        QVERIFY(thrown);
+    }
+
+    // --- expressions and display formats ----------------------------------------------------
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("field quoted") << u"IBTable1.\"NAME\""_s << u"Крыжовник 2026"_s << false;
+        QTest::newRow("field in angles") << u"<IBTable1.\"NAME\">"_s << u"Крыжовник 2026"_s << false;
+        QTest::newRow("field any case") << u"<ibtable1.\"name\">"_s << u"Крыжовник 2026"_s << false;
+        QTest::newRow("field bare") << u"IBTable1.ID * 2"_s << u"14"_s << false;
+        QTest::newRow("precedence") << u"1 + 2 * 3 - 4 / 2"_s << u"5"_s << false;
+        QTest::newRow("parentheses") << u"(1 + 2) * 3"_s << u"9"_s << false;
+        QTest::newRow("unary minus") << u"-<IBTable1.\"ID\"> + 10"_s << u"3"_s << false;
+        QTest::newRow("div mod") << u"17 div 5 + 17 mod 5"_s << u"5"_s << false;
+        QTest::newRow("float general") << u"10 / 4"_s << u"2,5"_s << false;
+        QTest::newRow("concat") << u"'Вино: ' + <IBTable1.\"NAME\">"_s << u"Вино: Крыжовник 2026"_s << false;
+        QTest::newRow("concat number") << u"'№' + <IBTable1.\"ID\">"_s << u"№7"_s << false;
+        QTest::newRow("quote in string") << u"'д''Артаньян'"_s << u"д'Артаньян"_s << false;
+        QTest::newRow("compare and") << u"IIF((<IBTable1.\"ID\"> > 5) and (1 <> 2), 'да', 'нет')"_s << u"да"_s << false;
+        QTest::newRow("compare C-like") << u"IIF(<IBTable1.\"ID\"> >= 7 and <IBTable1.\"ID\"> < 8, 'да', 'нет')"_s << u"да"_s << false;
+        QTest::newRow("not") << u"IIF(not (1 = 2), 1, 0)"_s << u"1"_s << false;
+        QTest::newRow("iif skips other branch") << u"IIF(1 = 1, 5, 1 / 0)"_s << u"5"_s << false;
+        QTest::newRow("null compare") << u"IIF(<IBTable1.\"NOTE\"> = Null, 'пусто', 'есть')"_s << u"есть"_s << false;
+        QTest::newRow("FormatFloat") << u"FormatFloat('#,##0.00', 1234567.891)"_s << u"1 234 567,89"_s << false;
+        QTest::newRow("FormatFloat trim") << u"FormatFloat('0.###', 2.5)"_s << u"2,5"_s << false;
+        QTest::newRow("FormatDateTime") << u"FormatDateTime('d mmmm yyyy', <IBTable1.\"DATABEG\">)"_s << u"14 августа 2026"_s << false;
+        QTest::newRow("FormatDateTime month") << u"FormatDateTime('mmmm yyyy', <Date>)"_s << u"декабрь 2026"_s << false;
+        QTest::newRow("YearOf") << u"YearOf(<IBTable1.\"DATABEG\">)"_s << u"2026"_s << false;
+        QTest::newRow("date plus days") << u"<IBTable1.\"DATABEG\"> + 4"_s << u"18.08.2026"_s << false;
+        QTest::newRow("Copy Length") << u"Copy(<IBTable1.\"NAME\">, 1, 4) + IntToStr(Length('абв'))"_s << u"Крыж3"_s << false;
+        QTest::newRow("case") << u"UpperCase('вино') + LowerCase('ВИНО') + Trim('  x ')"_s << u"ВИНОвиноx"_s << false;
+        QTest::newRow("Round Int Frac") << u"Round(2.5) + Round(3.5) + Int(7.9) + Frac(0.25)"_s << u"13,25"_s << false;
+        QTest::newRow("system variable") << u"<Page#> + 1"_s << u"4"_s << false;
+        QTest::newRow("division by zero") << u"1 / 0"_s << QString() << true;
+        QTest::newRow("unknown function") << u"Frobnicate(1)"_s << QString() << true;
+        QTest::newRow("unknown field") << u"<IBTable1.\"NOPE\">"_s << QString() << true;
+        QTest::newRow("unknown data set") << u"<IBTable9.\"NAME\">"_s << QString() << true;
+        QTest::newRow("unknown variable") << u"Nonsense"_s << QString() << true;
+        QTest::newRow("syntax") << u"1 + * 2"_s << QString() << true;
+        QTest::newRow("unclosed string") << u"'abc"_s << QString() << true;
+    }
+
+    void expressions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        QFETCH(bool, error);
+        Context ctx;
+        const QVariant v = evaluateExpression(expression, ctx);
+        QCOMPARE(defaultText(v, ru).replace(QChar(0x00A0), u' '), expected);
+        QCOMPARE(!ctx.errors.isEmpty(), error);
+    }
+
+    void memoTextExpansion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << u"без выражений"_s << u"без выражений"_s;
+        QTest::newRow("two") << u"[IBTable1.\"ID\"] / [Page#]"_s << u"7 / 3"_s;
+        QTest::newRow("bracket in string") << u"[IIF(1=1, '[x]', 'y')]!"_s << u"[x]!"_s;
+        QTest::newRow("lone bracket") << u"скобка [ без пары"_s << u"скобка [ без пары"_s;
+    }
+
+    void memoTextExpansion()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Context ctx;
+        const QString out = expandText(text, [&](const QString &e) { return defaultText(evaluateExpression(e, ctx), ru); });
+        QCOMPARE(out, expected);
+        QVERIFY(ctx.errors.isEmpty());
+    }
+
+    void displayFormats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        const int num = int(DisplayFormat::Kind::Numeric), dt = int(DisplayFormat::Kind::DateTime),
+                  text = int(DisplayFormat::Kind::Text), boolean = int(DisplayFormat::Kind::Boolean);
+        QTest::newRow("general") << QVariant(2.8571428571428572) << text << QString() << u"2,85714285714286"_s;
+        QTest::newRow("general 0.6") << QVariant(0.6) << text << QString() << u"0,6"_s;
+        QTest::newRow("general integral") << QVariant(14.0) << text << QString() << u"14"_s;
+        QTest::newRow("general big") << QVariant(1e15) << text << QString() << u"1E15"_s;
+        QTest::newRow("general small") << QVariant(1.5e-5) << text << QString() << u"1,5E-5"_s;
+        QTest::newRow("null") << QVariant() << num << u"%2.2f"_s << QString();
+        QTest::newRow("%2.2f") << QVariant(3.14159) << num << u"%2.2f"_s << u"3,14"_s;
+        QTest::newRow("%2.2f rounds") << QVariant(2.675001) << num << u"%2.2f"_s << u"2,68"_s;
+        QTest::newRow("%n") << QVariant(1234567.5) << num << u"%n"_s << u"1 234 567,50"_s;
+        QTest::newRow("%d") << QVariant(41.6) << num << u"%d шт."_s << u"42 шт."_s;
+        QTest::newRow("%g") << QVariant(0.5) << num << u"%g"_s << u"0,5"_s;
+        QTest::newRow("pattern") << QVariant(-1234.5) << num << u"#,##0.00 л"_s << u"-1 234,50 л"_s;
+        QTest::newRow("pattern zeros") << QVariant(5) << num << u"000"_s << u"005"_s;
+        QTest::newRow("sections") << QVariant(-3.0) << num << u"0.0;(0.0);ноль"_s << u"(3,0)"_s;
+        QTest::newRow("zero section") << QVariant(0.0) << num << u"0.0;(0.0);ноль"_s << u"ноль"_s;
+        QTest::newRow("quoted literal") << QVariant(12.0) << num << u"0 'кг'"_s << u"12 кг"_s;
+        QTest::newRow("text number") << QVariant(u"1,5"_s) << num << u"%2.2f"_s << u"1,50"_s;
+        QTest::newRow("not a number") << QVariant(u"abc"_s) << num << u"%2.2f"_s << u"abc"_s;
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 8)) << dt << u"dd.mm.yyyy"_s << u"08.03.2026"_s;
+        QTest::newRow("date long") << QVariant(QDate(2026, 3, 8)) << dt << u"d mmmm yyyy г."_s << u"8 марта 2026 г."_s;
+        QTest::newRow("date short month") << QVariant(QDate(2026, 3, 8)) << dt << u"dd/mm/yy"_s << u"08.03.26"_s;
+        QTest::newRow("weekday") << QVariant(QDate(2026, 12, 31)) << dt << u"dddd"_s << u"четверг"_s;
+        QTest::newRow("time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(7, 5, 9))) << dt << u"hh:mm:ss"_s << u"07:05:09"_s;
+        QTest::newRow("time nn") << QVariant(QTime(17, 45)) << dt << u"h:nn"_s << u"17:45"_s;
+        QTest::newRow("date default") << QVariant(QDate(2026, 3, 8)) << text << QString() << u"08.03.2026"_s;
+        QTest::newRow("boolean") << QVariant(true) << boolean << u"Нет,Да"_s << u"Да"_s;
+        QTest::newRow("boolean number") << QVariant(0) << boolean << u"Нет,Да"_s << u"Нет"_s;
+    }
+
+    void displayFormats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        DisplayFormat f;
+        f.kind = DisplayFormat::Kind(kind);
+        f.formatStr = format;
+        QString got = formatValue(value, f, ru);
+        got.replace(QChar(0x00A0), u' ');
+        QCOMPARE(got, expected);
+    }
+
+    void decimalSeparatorOfTheFormat()
+    {
+        DisplayFormat f;
+        f.kind = DisplayFormat::Kind::Numeric;
+        f.formatStr = u"%2.2f"_s;
+        f.decimalSeparator = u"."_s;
+        QCOMPARE(formatValue(2.5, f, ru), u"2.50"_s);
+    }
+
+    // --- the engine -------------------------------------------------------------------------
+
+    void sampleIsPrepared()
+    {
+        const Template t = parse(sampleTemplate);
+        TableProvider b = batch(), f = fruits();
+        QStringList messages;
+        PrepareOptions opt;
+        opt.now = QDateTime(QDate(2026, 12, 31), QTime(12, 0));
+        const PreparedReport r = prepareReport(t, {&b, &f}, messages, opt);
+        QCOMPARE(int(r.pages.size()), 1);
+        const PreparedPage &p = r.pages[0];
+        QCOMPARE(p.size.toSize(), QSize(794, 1123));
+        const QStringList all = texts(p);
+        QVERIFY2(all.contains(u"Крыжовник 2026"_s), qPrintable(all.join(u'|')));
+        QVERIFY(all.contains(u"1,23"_s));
+        QVERIFY(all.contains(u"14.08.2026"_s));
+        QVERIFY(all.contains(u"Страница 1 из 1"_s));
+        QVERIFY(all.contains(u"Карта партии вина"_s));
+        // positions: band origin + object offset, margins applied (10 mm = 37.8 px)
+        const PreparedItem *name = item(p, u"MemoName"_s);
+        QVERIFY(name);
+        QCOMPARE(name->rect.left(), mm10 + 10);
+        QCOMPARE(name->rect.top(), mm10 + 40 + 4); // after the 40 px title
+        QCOMPARE(name->frame.lines, int(Frame::All));
+        // the footer sits at the bottom of the printable area
+        const PreparedItem *footer = item(p, u"Footer"_s);
+        QCOMPARE(footer->rect.bottom(), 297 * 96 / 25.4 - mm10 - 2);
+        QCOMPARE(footer->hAlign, HAlign::Right);
+        QVERIFY(item(p, u"Picture1"_s) && !item(p, u"Picture1"_s)->image.isNull());
+        QCOMPARE(item(p, u"Shape1"_s)->shape, ShapeKind::RoundRectangle);
+        // bar codes are kept but not drawn, scripts are not run: both said once
+        QVERIFY(messages.join(u'\n').contains(u"TfrxBarCodeView"_s));
+        QCOMPARE(messages.filter(u"Сценарии"_s).size(), 1);
+        QVERIFY(r.outlineVisible);
+        QCOMPARE(r.print.printer, u"По умолчанию"_s);
+    }
+
+    void engineCases_data()
+    {
+        QTest::addColumn<QString>("bands");
+        QTest::addColumn<int>("batchRows");   // rows of IBTable1
+        QTest::addColumn<int>("fruitRow");    // current row of IBTable2, -1 none
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+
+        const QString master = u"<TfrxMasterData Name=\"MasterData1\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\">"
+                               "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"Партия [IBTable1.&#34;ID&#34;]\"/>"
+                               "</TfrxMasterData>"_s;
+        const QString header = u"<TfrxHeader Name=\"Header1\" Height=\"20\" Top=\"80\"><TfrxMemoView Name=\"H\" Width=\"300\" Height=\"20\" Text=\"Шапка\"/></TfrxHeader>"_s;
+        const QString footer = u"<TfrxFooter Name=\"Footer1\" Height=\"20\" Top=\"150\"><TfrxMemoView Name=\"F\" Width=\"300\" Height=\"20\" Text=\"Итого [SUM(&#60;IBTable1.&#34;ID&#34;&#62;, MasterData1)] из [COUNT(MasterData1)]\"/></TfrxFooter>"_s;
+        const QString fruitMemo = u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"10\"><TfrxMemoView Name=\"P\" Width=\"300\" Height=\"20\" Text=\"Плод:[IBTable2.&#34;NAME&#34;];\"/></TfrxReportTitle>"_s;
+
+        QTest::newRow("empty IBTable1: band and header not printed")
+            << header + master + footer << 0 << 0 << 1 << QStringList() << QStringList{u"Шапка"_s, u"Партия"_s};
+        QTest::newRow("rows with header and aggregates")
+            << header + master + footer << 3 << 0 << 1 << QStringList{u"Шапка"_s, u"Партия 1"_s, u"Партия 3"_s, u"Итого 6 из 3"_s}
+            << QStringList();
+        QTest::newRow("fruit at its row") << fruitMemo << 1 << 1 << 1 << QStringList{u"Плод:Яблоко;"_s} << QStringList();
+        QTest::newRow("unmatched fruit prints empty") << fruitMemo << 1 << -1 << 1 << QStringList{u"Плод:;"_s}
+                                                      << QStringList{u"Плод:Крыжовник;"_s};
+        QTest::newRow("many rows break pages") << master << 60 << 0 << 2 << QStringList{u"Партия 60"_s} << QStringList();
+        QTest::newRow("total pages")
+            << master + u"<TfrxPageFooter Name=\"PF\" Height=\"20\" Top=\"900\"><TfrxMemoView Name=\"N\" Width=\"300\" Height=\"20\" Text=\"[Page#]/[TotalPages#]\"/></TfrxPageFooter>"_s
+            << 60 << 0 << 2 << QStringList{u"1/2"_s, u"2/2"_s} << QStringList{u"1/1"_s};
+        QTest::newRow("page header each page")
+            << u"<TfrxPageHeader Name=\"PH\" Height=\"20\" Top=\"0\"><TfrxMemoView Name=\"PHM\" Width=\"300\" Height=\"20\" Text=\"Журнал, с. [Page#]\"/></TfrxPageHeader>"_s + master
+            << 60 << 0 << 2 << QStringList{u"Журнал, с. 1"_s, u"Журнал, с. 2"_s} << QStringList();
+        QTest::newRow("summary after data")
+            << master + u"<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"300\"><TfrxMemoView Name=\"SM\" Width=\"300\" Height=\"20\" Text=\"Конец\"/></TfrxReportSummary>"_s
+            << 2 << 0 << 1 << QStringList{u"Конец"_s} << QStringList();
+        QTest::newRow("child band follows")
+            << u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\" Child=\"Child1\"/><TfrxChild Name=\"Child1\" Height=\"20\" Top=\"40\"><TfrxMemoView Name=\"C\" Width=\"300\" Height=\"20\" Text=\"Дочерний\"/></TfrxChild>"_s
+            << 1 << 0 << 1 << QStringList{u"Дочерний"_s} << QStringList();
+        QTest::newRow("invisible object")
+            << u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\"><TfrxMemoView Name=\"X\" Visible=\"False\" Width=\"300\" Height=\"20\" Text=\"Скрыто\"/></TfrxReportTitle>"_s
+            << 1 << 0 << 1 << QStringList() << QStringList{u"Скрыто"_s};
+        QTest::newRow("group header and footer")
+            << u"<TfrxGroupHeader Name=\"G\" Height=\"20\" Top=\"90\" Condition=\"IBTable1.&#34;ID&#34; div 2\"><TfrxMemoView Name=\"GH\" Width=\"300\" Height=\"20\" Text=\"Группа [IBTable1.&#34;ID&#34; div 2]\"/></TfrxGroupHeader>"_s
+                   + master
+                   + u"<TfrxGroupFooter Name=\"GF\" Height=\"20\" Top=\"200\"><TfrxMemoView Name=\"GFM\" Width=\"300\" Height=\"20\" Text=\"Сумма [SUM(&#60;IBTable1.&#34;ID&#34;&#62;, MasterData1)]\"/></TfrxGroupFooter>"_s
+            << 4 << 0 << 1 << QStringList{u"Группа 0"_s, u"Группа 1"_s, u"Группа 2"_s, u"Сумма 1"_s, u"Сумма 5"_s, u"Сумма 4"_s}
+            << QStringList();
+    }
+
+    void engineCases()
+    {
+        QFETCH(QString, bands);
+        QFETCH(int, batchRows);
+        QFETCH(int, fruitRow);
+        QFETCH(int, pages);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(bands), messages);
+        QVERIFY(messages.isEmpty());
+        TableProvider b(u"IBTable1"_s, {u"ID"_s});
+        for (int i = 1; i <= batchRows; ++i)
+            b.addRow({i});
+        TableProvider f = fruits();
+        f.setCurrentRow(fruitRow);
+        const PreparedReport r = prepareReport(t, {&b, &f}, messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(int(r.pages.size()), pages);
+        QStringList all;
+        for (const PreparedPage &p : r.pages)
+            all += texts(p);
+        for (const QString &s : present)
+            QVERIFY2(all.contains(s), qPrintable(s + u" not in "_s + all.join(u'|')));
+        for (const QString &s : absent)
+            QVERIFY2(!all.join(u'|').contains(s), qPrintable(s));
+        // the cursor is where it was before the report
+        QCOMPARE(f.currentRow(), fruitRow);
+    }
+
+    void stretchedMemoContinuesOnTheNextPage()
+    {
+        // A note of 200 lines in a stretching memo: the band splits at the page end and the
+        // text goes on, line for line, on the following pages.
+        QStringList lines;
+        for (int i = 1; i <= 200; ++i)
+            lines.append(QStringLiteral("строка %1").arg(i));
+        const QString bands = u"<TfrxMasterData Name=\"MD\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\" Stretched=\"True\" AllowSplit=\"True\">"
+                              "<TfrxMemoView Name=\"Note\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"[IBTable1.&#34;NOTE&#34;]\" Frame.Typ=\"15\"/>"
+                              "</TfrxMasterData>"_s;
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(bands), messages);
+        TableProvider b(u"IBTable1"_s, {u"NOTE"_s}, {{lines.join(u'\n')}});
+        const PreparedReport r = prepareReport(t, {&b}, messages);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(r.pages.size() >= 2);
+        QStringList printed;
+        for (const PreparedPage &p : r.pages) {
+            for (const PreparedItem &it : p.items) {
+                QVERIFY(it.rect.bottom() <= p.size.height() - p.margins.bottom() + 0.01);
+                for (const TextLine &l : it.lines)
+                    printed.append(l.text);
+            }
+        }
+        QCOMPARE(printed, lines);
+    }
+
+    void wordWrapAndAlignment()
+    {
+        const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
+                              "<TfrxMemoView Name=\"W\" Width=\"120\" Height=\"100\" HAlign=\"haRight\" VAlign=\"vaBottom\" Text=\"много разных слов в одной длинной строке\"/>"
+                              "<TfrxMemoView Name=\"A\" Width=\"10\" Height=\"20\" AutoWidth=\"True\" Text=\"растянутый текст\"/>"
+                              "</TfrxReportTitle>"_s;
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(bands), messages);
+        const PreparedReport r = prepareReport(t, {}, messages);
+        const PreparedItem *w = item(r.pages[0], u"W"_s);
+        QVERIFY(w->lines.size() >= 3);
+        for (const TextLine &l : w->lines) {
+            QVERIFY(l.width <= 120 - 4 + 0.01);
+            QCOMPARE(l.baseline.x() + l.width, 120.0 - 2); // right aligned inside the gap
+        }
+        QVERIFY(w->lines.last().baseline.y() > 80); // bottom aligned
+        const PreparedItem *a = item(r.pages[0], u"A"_s);
+        QCOMPARE(a->lines.size(), 1);
+        QVERIFY(a->rect.width() > 60);
+    }
+
+    void missingDataSetIsReported()
+    {
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(u"<TfrxMasterData Name=\"MD\" DataSetName=\"Query9\" Height=\"30\" Top=\"0\"/>"_s), messages);
+        const PreparedReport r = prepareReport(t, {}, messages);
+        QCOMPARE(int(r.pages.size()), 1);
+        QVERIFY(messages.join(u'\n').contains(u"Query9"_s));
+    }
+
+    void pageSettingsOverrideTheTemplate()
+    {
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\"/>"_s,
+                                                  u"LeftMargin=\"20\" Orientation=\"poPortrait\""_s),
+                                        messages);
+        PrepareOptions opt;
+        QCOMPARE(prepareReport(t, {}, messages, opt).pages[0].margins.left(), 20 * 96 / 25.4);
+        opt.overridePage = true;
+        opt.pageSizeMm = QSizeF(210, 297);
+        opt.marginsMm = QMarginsF(5, 5, 5, 5);
+        opt.landscape = true;
+        const PreparedPage p = prepareReport(t, {}, messages, opt).pages[0];
+        QVERIFY(p.landscape);
+        QVERIFY(p.size.width() > p.size.height());
+        QCOMPARE(p.margins.left(), 5 * 96 / 25.4);
+    }
+
+    void templateQueriesAcceptOnlySelect_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("select");
+        QTest::newRow("select") << u"select * from PLOD"_s << true;
+        QTest::newRow("comment first") << u"/* список */ SELECT ID FROM PLOD;"_s << true;
+        QTest::newRow("cte") << u"with x as (select 1 from rdb$database) select * from x"_s << true;
+        QTest::newRow("delete") << u"delete from PLOD"_s << false;
+        QTest::newRow("two statements") << u"select 1 from rdb$database; delete from PLOD"_s << false;
+        QTest::newRow("procedure") << u"execute procedure P"_s << false;
+    }
+
+    void templateQueriesAcceptOnlySelect()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, select);
+        QCOMPARE(isSelectStatement(sql), select);
+    }
+
+    // --- prepared reports and painting -------------------------------------------------------
+
+    void preparedReportRoundTrip()
+    {
+        const Template t = parse(sampleTemplate);
+        TableProvider b = batch(), f = fruits();
+        QStringList messages;
+        const PreparedReport r = prepareReport(t, {&b, &f}, messages);
+        const PreparedReport back = readPrepared(writePrepared(r), messages);
+        QCOMPARE(back.pages.size(), r.pages.size());
+        QCOMPARE(back.title, r.title);
+        QCOMPARE(back.outline.size(), r.outline.size());
+        const PreparedPage &a = r.pages[0], &c = back.pages[0];
+        QCOMPARE(c.size, a.size);
+        QCOMPARE(c.margins, a.margins);
+        QCOMPARE(c.items.size(), a.items.size());
+        for (size_t i = 0; i < a.items.size(); ++i) {
+            QCOMPARE(c.items[i].kind, a.items[i].kind);
+            QCOMPARE(c.items[i].sourceName, a.items[i].sourceName);
+            QCOMPARE(c.items[i].text, a.items[i].text);
+            QCOMPARE(c.items[i].lines, a.items[i].lines);
+            QCOMPARE(c.items[i].font.family(), a.items[i].font.family());
+            QCOMPARE(c.items[i].font.pixelSize(), a.items[i].font.pixelSize());
+            QCOMPARE(c.items[i].font.bold(), a.items[i].font.bold());
+            QCOMPARE(c.items[i].frame.lines, a.items[i].frame.lines);
+            QCOMPARE(c.items[i].image.size(), a.items[i].image.size());
+            QVERIFY(qFuzzyCompare(c.items[i].rect.width() + 1, a.items[i].rect.width() + 1));
+        }
+    }
+
+    void painterDrawsItemsWhereTheyAre()
+    {
+        PreparedPage page;
+        page.size = QSizeF(200, 100);
+        PreparedItem fill;
+        fill.kind = PreparedItem::Kind::Shape;
+        fill.rect = QRectF(10, 10, 50, 30);
+        fill.fill = Qt::red;
+        fill.lineColor = Qt::red;
+        page.items.push_back(fill);
+        PreparedItem line;
+        line.kind = PreparedItem::Kind::Line;
+        line.rect = QRectF(100, 80, 90, 0);
+        line.lineWidth = 4;
+        line.lineColor = Qt::blue;
+        page.items.push_back(line);
+        // at 192 dpi each 1/96 inch is two pixels
+        const QImage img = renderPageImage(page, 192);
+        QCOMPARE(img.size(), QSize(400, 200));
+        QCOMPARE(QColor(img.pixel(70, 50)), QColor(Qt::red));
+        QCOMPARE(QColor(img.pixel(300, 160)), QColor(Qt::blue));
+        QCOMPARE(QColor(img.pixel(300, 100)), QColor(Qt::white));
+        QCOMPARE(QColor(img.pixel(150, 50)), QColor(Qt::white));
+    }
+
+    void painterDrawsTextInsideItsBox()
+    {
+        const Template t = parse(sampleTemplate);
+        TableProvider b = batch(), f = fruits();
+        QStringList messages;
+        const PreparedReport r = prepareReport(t, {&b, &f}, messages);
+        const QImage img = renderPageImage(r.pages[0], 96);
+        const QRect title = item(r.pages[0], u"Title"_s)->rect.toRect();
+        int ink = 0;
+        for (int y = title.top(); y < title.bottom(); ++y)
+            for (int x = title.left(); x < title.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    ++ink;
+        QVERIFY(ink > 200);
+        // nothing is drawn in the empty right margin
+        for (int y = 0; y < img.height(); y += 3)
+            QCOMPARE(QColor(img.pixel(img.width() - 5, y)), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "test_report_engine.moc"
