@@ -18,8 +18,10 @@ QString xmlEscaped(const QString &s)
     return s.toHtmlEscaped();
 }
 
+} // namespace
+
 // A page size in points, portrait, plus the orientation that gives the page's own shape.
-QPageLayout layoutFor(const PreparedPage &page)
+QPageLayout PdfExporter::pageLayout(const PreparedPage &page)
 {
     const double w = page.size.width() * 72.0 / 96.0;
     const double h = page.size.height() * 72.0 / 96.0;
@@ -29,8 +31,6 @@ QPageLayout layoutFor(const PreparedPage &page)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
-
-} // namespace
 
 QByteArray PdfExporter::xmpMetadata(const QString &title, const QString &author, const QString &subject,
                                     const QString &keywords, const QString &creator)
@@ -72,7 +72,7 @@ void PdfExporter::write(const PreparedReport &report, const QList<int> &pages, c
         writer.setCreator(options.creator);
         writer.setDocumentXmpMetadata(
             xmpMetadata(title, options.author, options.subject, options.keywords, options.creator));
-        writer.setPageLayout(layoutFor(report.pages[pages.first()]));
+        writer.setPageLayout(pageLayout(report.pages[pages.first()]));
 
         PagePainter::Options paintOptions;
         paintOptions.paintBackground = options.background;
@@ -85,7 +85,7 @@ void PdfExporter::write(const PreparedReport &report, const QList<int> &pages, c
         for (int index : pages) {
             const PreparedPage &page = report.pages[index];
             if (!first) {
-                writer.setPageLayout(layoutFor(page));
+                writer.setPageLayout(pageLayout(page));
                 writer.newPage();
             }
             first = false;

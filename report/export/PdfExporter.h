@@ -2,6 +2,8 @@
 
 #include "report/export/Exporter.h"
 
+#include <QPageLayout>
+
 namespace brodilo::report {
 
 // PDF through QPdfWriter: the pages drawn by the one PagePainter, fonts embedded as subsets with
@@ -37,6 +39,9 @@ public:
     // The XMP packet carrying title, author, subject, keywords and the creating tool.
     static QByteArray xmpMetadata(const QString &title, const QString &author, const QString &subject,
                                   const QString &keywords, const QString &creator);
+
+    // A paper of the page's own size and shape, no margins (printing uses it too).
+    static QPageLayout pageLayout(const PreparedPage &page);
 
 protected:
     void write(const PreparedReport &report, const QList<int> &pages, const QString &path) override;

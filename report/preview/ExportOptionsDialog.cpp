@@ -1,0 +1,157 @@
+#include "report/preview/ExportOptionsDialog.h"
+
+#include "core/Guarded.h"
+#include "report/export/HtmlExporter.h"
+#include "report/export/JpegExporter.h"
+#include "report/export/PdfExporter.h"
+#include "report/export/RtfExporter.h"
+#include "report/export/XlsxExporter.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace brodilo::report {
+
+namespace {
+
+class Builder
+{
+public:
+    Builder(QFormLayout *form, std::vector<std::function<void()>> &apply) : m_form(form), m_apply(apply) { }
+
+    void check(const QString &name, const QString &text, bool &value)
+    {
+        auto *box = new QCheckBox(text);
+        box->setObjectName(name);
+        box->setChecked(value);
+        m_form->addRow(box);
+        m_apply.push_back([box, &value] { value = box->isChecked(); });
+    }
+    void text(const QString &name, const QString &label, QString &value)
+    {
+        auto *edit = new QLineEdit(value);
+        edit->setObjectName(name);
+        m_form->addRow(label, edit);
+        m_apply.push_back([edit, &value] { value = edit->text(); });
+    }
+    void number(const QString &name, const QString &label, int &value, int min, int max)
+    {
+        auto *spin = new QSpinBox;
+        spin->setObjectName(name);
+        spin->setRange(min, max);
+        spin->setValue(value);
+        m_form->addRow(label, spin);
+        m_apply.push_back([spin, &value] { value = spin->value(); });
+    }
+
+private:
+    QFormLayout *m_form;
+    std::vector<std::function<void()>> &m_apply;
+};
+
+} // namespace
+
+ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QWidget *parent)
+    : QDialog(parent), m_exporter(exporter), m_currentPage(currentPage)
+{
+    setObjectName(QStringLiteral("ExportOptionsDialog"));
+    QString title = exporter.menuText();
+    title.remove(QChar(0x2026));
+    setWindowTitle(QStringLiteral("Экспорт: %1").arg(title));
+
+    auto *layout = new QVBoxLayout(this);
+
+    auto *pagesBox = new QGroupBox(QStringLiteral("Страницы"));
+    auto *pagesLayout = new QFormLayout(pagesBox);
+    m_all = new QRadioButton(QStringLiteral("Все"));
+    m_all->setObjectName(QStringLiteral("rbAllPages"));
+    m_current = new QRadioButton(QStringLiteral("Текущая"));
+    m_current->setObjectName(QStringLiteral("rbCurrentPage"));
+    m_numbers = new QRadioButton(QStringLiteral("Номера:"));
+    m_numbers->setObjectName(QStringLiteral("rbPageNumbers"));
+    m_range = new QLineEdit(exporter.common.pageRange);
+    m_range->setObjectName(QStringLiteral("edPageNumbers"));
+    m_range->setPlaceholderText(QStringLiteral("например, 1,3-5"));
+    (exporter.common.pageRange.isEmpty() ? m_all : m_numbers)->setChecked(true);
+    pagesLayout->addRow(m_all);
+    pagesLayout->addRow(m_current);
+    pagesLayout->addRow(m_numbers, m_range);
+    connect(m_range, &QLineEdit::textEdited, this, [this] { guarded([&] { m_numbers->setChecked(true); }); });
+    layout->addWidget(pagesBox);
+
+    auto *optionsBox = new QGroupBox(QStringLiteral("Параметры"));
+    auto *form = new QFormLayout(optionsBox);
+    Builder b(form, m_apply);
+    if (auto *pdf = dynamic_cast<PdfExporter *>(&exporter)) {
+        auto &o = pdf->options;
+        b.check(QStringLiteral("cbPrintOptimized"), QStringLiteral("Оптимизировать для печати"), o.printOptimized);
+        b.check(QStringLiteral("cbBackground"), QStringLiteral("Фон страницы"), o.background);
+        b.check(QStringLiteral("cbHtmlTags"), QStringLiteral("HTML-теги в тексте"), o.htmlTags);
+        b.text(QStringLiteral("edTitle"), QStringLiteral("Заголовок:"), o.title);
+        b.text(QStringLiteral("edAuthor"), QStringLiteral("Автор:"), o.author);
+        b.text(QStringLiteral("edSubject"), QStringLiteral("Тема:"), o.subject);
+        b.text(QStringLiteral("edKeywords"), QStringLiteral("Ключевые слова:"), o.keywords);
+        b.text(QStringLiteral("edCreator"), QStringLiteral("Создатель:"), o.creator);
+        b.check(QStringLiteral("cbAllowPrint"), QStringLiteral("Разрешить печать"), o.allowPrint);
+        b.check(QStringLiteral("cbAllowModify"), QStringLiteral("Разрешить изменение"), o.allowModify);
+        b.check(QStringLiteral("cbAllowCopy"), QStringLiteral("Разрешить копирование"), o.allowCopy);
+        b.check(QStringLiteral("cbAllowAnnotate"), QStringLiteral("Разрешить примечания"), o.allowAnnotate);
+    } else if (auto *html = dynamic_cast<HtmlExporter *>(&exporter)) {
+        auto &o = html->options;
+        b.check(QStringLiteral("cbFixedWidth"), QStringLiteral("Фиксированная ширина"), o.fixedWidth);
+        b.check(QStringLiteral("cbBackground"), QStringLiteral("Фон страницы"), o.background);
+        b.check(QStringLiteral("cbCentered"), QStringLiteral("Страницы по центру"), o.centered);
+        b.check(QStringLiteral("cbEmptyLines"), QStringLiteral("Пустые строки"), o.emptyLines);
+        b.check(QStringLiteral("cbPrintButton"), QStringLiteral("Кнопка печати"), o.printButton);
+    } else if (auto *xlsx = dynamic_cast<XlsxExporter *>(&exporter)) {
+        auto &o = xlsx->options;
+        b.check(QStringLiteral("cbPictures"), QStringLiteral("Рисунки"), o.exportPictures);
+        b.check(QStringLiteral("cbAsText"), QStringLiteral("Всё как текст"), o.asText);
+        b.check(QStringLiteral("cbBackground"), QStringLiteral("Фон ячеек"), o.background);
+        b.check(QStringLiteral("cbFastExport"), QStringLiteral("Быстрый экспорт"), o.fastExport);
+        b.check(QStringLiteral("cbPageBreaks"), QStringLiteral("Разрывы страниц"), o.pageBreaks);
+        b.check(QStringLiteral("cbEmptyLines"), QStringLiteral("Пустые строки"), o.emptyLines);
+        b.check(QStringLiteral("cbSuppressHeaders"), QStringLiteral("Без заголовков и подвалов страниц"),
+                o.suppressPageHeadersFooters);
+    } else if (auto *rtf = dynamic_cast<RtfExporter *>(&exporter)) {
+        auto &o = rtf->options;
+        b.check(QStringLiteral("cbWysiwyg"), QStringLiteral("Как на экране (WYSIWYG)"), o.wysiwyg);
+        b.text(QStringLiteral("edCreator"), QStringLiteral("Создатель:"), o.creator);
+        b.check(QStringLiteral("cbSuppressHeaders"), QStringLiteral("Без заголовков и подвалов страниц"),
+                o.suppressPageHeadersFooters);
+        b.check(QStringLiteral("cbAutoSize"), QStringLiteral("Автоматическая высота"), o.autoSize);
+    } else if (auto *jpeg = dynamic_cast<JpegExporter *>(&exporter)) {
+        auto &o = jpeg->options;
+        b.number(QStringLiteral("sbDpi"), QStringLiteral("Разрешение, точек на дюйм:"), o.dpi, 24, 1200);
+        b.number(QStringLiteral("sbQuality"), QStringLiteral("Качество JPEG:"), o.quality, 1, 100);
+        b.check(QStringLiteral("cbMonochrome"), QStringLiteral("Оттенки серого"), o.monochrome);
+    }
+    layout->addWidget(optionsBox);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
+    layout->addWidget(buttons);
+}
+
+void ExportOptionsDialog::accept()
+{
+    if (m_all->isChecked())
+        m_exporter.common.pageRange.clear();
+    else if (m_current->isChecked())
+        m_exporter.common.pageRange = QString::number(m_currentPage);
+    else
+        m_exporter.common.pageRange = m_range->text().trimmed();
+    for (auto &apply : m_apply)
+        apply();
+    QDialog::accept();
+}
+
+} // namespace brodilo::report

@@ -1,0 +1,984 @@
+#include "report/preview/PreviewWindow.h"
+
+#include "core/Guarded.h"
+#include "report/engine/Engine.h"
+#include "report/export/PdfExporter.h"
+#include "report/io/TemplateIO.h"
+#include "report/model/Template.h"
+#include "report/preview/DesignerHook.h"
+#include "report/preview/ExportOptionsDialog.h"
+#include "report/preview/PageSetupDialog.h"
+#include "report/render/PagePainter.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brodilo::report {
+
+namespace {
+
+// A busy cursor while long work runs (preparation, printing, export).
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+constexpr int PageRole = Qt::UserRole;
+constexpr int TopRole = Qt::UserRole + 1;
+
+const QString PreparedFilter = QStringLiteral("Подготовленный отчёт (*.fp3)");
+
+QString safeFileName(QString name)
+{
+    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(bad, QStringLiteral("_"));
+    name = name.simplified();
+    return name.isEmpty() ? QStringLiteral("Отчёт") : name;
+}
+
+} // namespace
+
+QString PreviewWindow::settingsKey()
+{
+    return QStringLiteral("\\Software\\Fast Reports\\Preview");
+}
+
+PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent), m_exporters(makeExporters())
+{
+    setObjectName(QStringLiteral("PreviewForm"));
+    setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    setSizeGripEnabled(true);
+    installFontSubstitutions();
+    buildUi();
+    refreshAll();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+QAction *PreviewWindow::addAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip,
+                                  const QKeySequence &key, std::function<void()> slot)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setToolTip(key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(action, &QAction::triggered, this, [slot = std::move(slot)] { guarded(slot); });
+    if (bar) {
+        bar->addAction(action);
+        if (QWidget *button = bar->widgetForAction(action))
+            button->setObjectName(name);
+    } else {
+        QDialog::addAction(action);
+    }
+    return action;
+}
+
+void PreviewWindow::buildUi()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(18, 18));
+    layout->addWidget(m_toolBar);
+    QStyle *st = style();
+    QToolBar *bar = m_toolBar;
+
+    m_print = addAction(bar, QStringLiteral("btnPrint"), QStringLiteral("Печать"), QStringLiteral("Печать отчёта"),
+                        QKeySequence::Print, [this] { onPrint(); });
+    auto *open = addAction(bar, QStringLiteral("btnOpen"), QString(), QStringLiteral("Открыть подготовленный отчёт"),
+                           QKeySequence::Open, [this] { onOpen(); });
+    open->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    m_save = addAction(bar, QStringLiteral("btnSave"), QString(), QStringLiteral("Сохранить подготовленный отчёт"),
+                       QKeySequence::Save, [this] { onSave(); });
+    m_save->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+
+    auto *exportMenu = new QMenu(this);
+    exportMenu->setObjectName(QStringLiteral("menuExport"));
+    for (size_t i = 0; i < m_exporters.size(); ++i) {
+        QAction *item = exportMenu->addAction(m_exporters[i]->menuText());
+        item->setObjectName(QStringLiteral("actExport_%1").arg(m_exporters[i]->id()));
+        connect(item, &QAction::triggered, this, [this, i] { guarded([&] { onExport(int(i)); }); });
+    }
+    m_export = addAction(bar, QStringLiteral("btnExport"), QStringLiteral("Экспорт"), QStringLiteral("Экспорт в файл"),
+                         QKeySequence(), [] { });
+    m_export->setMenu(exportMenu);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(m_export)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    m_quickPdf = addAction(bar, QStringLiteral("btnQuickPdf"), QStringLiteral("PDF"), QStringLiteral("Быстрый экспорт в PDF"),
+                           QKeySequence(), [this] { onQuickPdf(); });
+    bar->addSeparator();
+
+    auto *zoomOut = addAction(bar, QStringLiteral("btnZoomOut"), QStringLiteral("−"), QStringLiteral("Уменьшить"),
+                              QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
+    Q_UNUSED(zoomOut);
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setMinimumContentsLength(16);
+    for (int z : {25, 50, 75, 100, 150, 200, 300, 400})
+        m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
+    m_zoomBox->addItem(QStringLiteral("По ширине страницы"), -1);
+    m_zoomBox->addItem(QStringLiteral("Страница целиком"), -2);
+    m_zoomBox->setToolTip(QStringLiteral("Масштаб"));
+    bar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        guarded([&] {
+            const double z = m_zoomBox->itemData(index).toDouble();
+            if (z == -1)
+                m_view->setZoomMode(PageView::ZoomMode::PageWidth);
+            else if (z == -2)
+                m_view->setZoomMode(PageView::ZoomMode::WholePage);
+            else
+                m_view->setZoom(z);
+            updateZoomText();
+        });
+    });
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([&] { onZoomText(); }); });
+    addAction(bar, QStringLiteral("btnZoomIn"), QStringLiteral("+"), QStringLiteral("Увеличить"), QKeySequence::ZoomIn,
+              [this] { m_view->zoomIn(); });
+    addAction(bar, QStringLiteral("btnWholePage"), QStringLiteral("Страница"), QStringLiteral("Страница целиком"),
+              QKeySequence(), [this] { m_view->setZoomMode(PageView::ZoomMode::WholePage); });
+    addAction(bar, QStringLiteral("btnPageWidth"), QStringLiteral("Ширина"), QStringLiteral("По ширине страницы"),
+              QKeySequence(), [this] { m_view->setZoomMode(PageView::ZoomMode::PageWidth); });
+    addAction(bar, QStringLiteral("btn100"), QStringLiteral("100 %"), QStringLiteral("Масштаб 100 %"),
+              QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_view->setZoom(1.0); });
+    m_fullScreen = addAction(bar, QStringLiteral("btnFullScreen"), QString(), QStringLiteral("Во весь экран"),
+                             QKeySequence(Qt::Key_F11), [this] { setFullScreen(!isFullScreen()); });
+    m_fullScreen->setIcon(st->standardIcon(QStyle::SP_TitleBarMaxButton));
+    bar->addSeparator();
+
+    m_find = addAction(bar, QStringLiteral("btnFind"), QStringLiteral("Найти"), QStringLiteral("Найти текст"),
+                       QKeySequence::Find, [this] { showFindBar(true); });
+    m_outlineAction = addAction(bar, QStringLiteral("btnOutline"), QStringLiteral("Дерево"),
+                                QStringLiteral("Дерево отчёта и эскизы страниц"), QKeySequence(),
+                                [this] {
+                                    m_side->setVisible(m_outlineAction->isChecked());
+                                    if (m_side->isVisibleTo(this) && m_side->currentWidget() == m_thumbnails)
+                                        fillThumbnails();
+                                });
+    m_outlineAction->setCheckable(true);
+    m_pageSetup = addAction(bar, QStringLiteral("btnPageSetup"), QStringLiteral("Поля"),
+                            QStringLiteral("Параметры страницы"), QKeySequence(), [this] { onPageSetup(); });
+    m_edit = addAction(bar, QStringLiteral("btnEdit"), QStringLiteral("Правка"),
+                       QStringLiteral("Редактировать страницу в дизайнере (правая кнопка: шаблон)"), QKeySequence(),
+                       [this] { onEdit(); });
+    if (QWidget *editButton = bar->widgetForAction(m_edit)) {
+        editButton->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(editButton, &QWidget::customContextMenuRequested, this, [this, editButton](const QPoint &pos) {
+            guarded([&] {
+                if (!m_edit->isEnabled() || !m_template)
+                    return;
+                QMenu menu(this);
+                menu.setObjectName(QStringLiteral("menuEdit"));
+                QAction *tpl = menu.addAction(QStringLiteral("Редактировать шаблон…"));
+                tpl->setObjectName(QStringLiteral("actEditTemplate"));
+                if (menu.exec(editButton->mapToGlobal(pos)) == tpl)
+                    onEditTemplate();
+            });
+        });
+    }
+    bar->addSeparator();
+
+    m_first = addAction(bar, QStringLiteral("btnFirst"), QString(), QStringLiteral("Первая страница"), QKeySequence(),
+                        [this] { goToPage(0); });
+    m_first->setIcon(st->standardIcon(QStyle::SP_MediaSkipBackward));
+    m_prior = addAction(bar, QStringLiteral("btnPrior"), QString(), QStringLiteral("Предыдущая страница"),
+                        QKeySequence(), [this] { goToPage(currentPage() - 1); });
+    m_prior->setIcon(st->standardIcon(QStyle::SP_MediaSeekBackward));
+    m_pageEdit = new QLineEdit(bar);
+    m_pageEdit->setObjectName(QStringLiteral("edPage"));
+    m_pageEdit->setAlignment(Qt::AlignCenter);
+    m_pageEdit->setFixedWidth(48);
+    m_pageEdit->setToolTip(QStringLiteral("Номер страницы"));
+    bar->addWidget(m_pageEdit);
+    connect(m_pageEdit, &QLineEdit::returnPressed, this, [this] { guarded([&] { onPageNumberEntered(); }); });
+    m_pageCountLabel = new QLabel(bar);
+    m_pageCountLabel->setObjectName(QStringLiteral("lblPageCount"));
+    m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(m_pageCountLabel);
+    m_next = addAction(bar, QStringLiteral("btnNext"), QString(), QStringLiteral("Следующая страница"), QKeySequence(),
+                       [this] { goToPage(currentPage() + 1); });
+    m_next->setIcon(st->standardIcon(QStyle::SP_MediaSeekForward));
+    m_last = addAction(bar, QStringLiteral("btnLast"), QString(), QStringLiteral("Последняя страница"), QKeySequence(),
+                       [this] { goToPage(int(m_report.pages.size()) - 1); });
+    m_last->setIcon(st->standardIcon(QStyle::SP_MediaSkipForward));
+    bar->addSeparator();
+    auto *close = addAction(bar, QStringLiteral("btnClose"), QStringLiteral("Закрыть"), QStringLiteral("Закрыть окно"),
+                            QKeySequence(), [this] { reject(); });
+    close->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+    addAction(nullptr, QStringLiteral("actFindNext"), QString(), QString(), QKeySequence::FindNext, [this] {
+        if (m_hits.isEmpty())
+            showFindBar(true);
+        else
+            findNext();
+    });
+
+    // Pages with the outline and thumbnails beside them.
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_side = new QTabWidget(m_splitter);
+    m_side->setObjectName(QStringLiteral("sidePane"));
+    m_outline = new QTreeWidget(m_side);
+    m_outline->setObjectName(QStringLiteral("treeOutline"));
+    m_outline->setHeaderHidden(true);
+    m_side->addTab(m_outline, QStringLiteral("Дерево"));
+    m_thumbnails = new QListWidget(m_side);
+    m_thumbnails->setObjectName(QStringLiteral("listThumbnails"));
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setResizeMode(QListView::Adjust);
+    m_thumbnails->setIconSize(QSize(120, 170));
+    m_thumbnails->setSpacing(6);
+    m_side->addTab(m_thumbnails, QStringLiteral("Эскизы"));
+    m_view = new PageView(m_splitter);
+    m_splitter->addWidget(m_side);
+    m_splitter->addWidget(m_view);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({190, 800});
+    m_side->setVisible(false);
+    layout->addWidget(m_splitter, 1);
+
+    connect(m_outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        guarded([&] { m_view->setCurrentPage(item->data(0, PageRole).toInt(), item->data(0, TopRole).toDouble()); });
+    });
+    connect(m_thumbnails, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { guarded([&] { goToPage(item->data(PageRole).toInt()); }); });
+    connect(m_side, &QTabWidget::currentChanged, this, [this](int index) {
+        guarded([&] {
+            if (m_side->widget(index) == m_thumbnails)
+                fillThumbnails();
+        });
+    });
+    connect(m_view, &PageView::currentPageChanged, this, [this] { guarded([&] { updateNavigation(); }); });
+    connect(m_view, &PageView::zoomChanged, this, [this] { guarded([&] { updateZoomText(); }); });
+
+    // Find bar.
+    m_findBar = new QWidget(this);
+    m_findBar->setObjectName(QStringLiteral("findBar"));
+    auto *findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(6, 3, 6, 3);
+    findLayout->addWidget(new QLabel(QStringLiteral("Найти:"), m_findBar));
+    m_findEdit = new QLineEdit(m_findBar);
+    m_findEdit->setObjectName(QStringLiteral("edFind"));
+    m_findEdit->setClearButtonEnabled(true);
+    findLayout->addWidget(m_findEdit, 1);
+    m_findCaseBox = new QCheckBox(QStringLiteral("С учётом регистра"), m_findBar);
+    m_findCaseBox->setObjectName(QStringLiteral("cbFindCase"));
+    findLayout->addWidget(m_findCaseBox);
+    auto *findNextButton = new QPushButton(QStringLiteral("Найти далее"), m_findBar);
+    findNextButton->setObjectName(QStringLiteral("btnFindNext"));
+    findNextButton->setAutoDefault(false);
+    findLayout->addWidget(findNextButton);
+    m_findResult = new QLabel(m_findBar);
+    m_findResult->setObjectName(QStringLiteral("lblFindResult"));
+    findLayout->addWidget(m_findResult);
+    auto *findClose = new QToolButton(m_findBar);
+    findClose->setObjectName(QStringLiteral("btnFindClose"));
+    findClose->setIcon(st->standardIcon(QStyle::SP_TitleBarCloseButton));
+    findClose->setAutoRaise(true);
+    findClose->setToolTip(QStringLiteral("Закрыть поиск"));
+    findLayout->addWidget(findClose);
+    m_findBar->setVisible(false);
+    layout->addWidget(m_findBar);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { guarded([&] { onFindClicked(); }); });
+    connect(findNextButton, &QPushButton::clicked, this, [this] { guarded([&] { onFindClicked(); }); });
+    connect(findClose, &QToolButton::clicked, this, [this] { guarded([&] { showFindBar(false); }); });
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("statusBar"));
+    status->setSizeGripEnabled(false);
+    m_pageLabel = new QLabel(status);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_zoomLabel = new QLabel(status);
+    m_zoomLabel->setObjectName(QStringLiteral("lblZoom"));
+    m_statusLabel = new QLabel(status);
+    m_statusLabel->setObjectName(QStringLiteral("lblStatus"));
+    status->addWidget(m_pageLabel);
+    status->addWidget(m_zoomLabel);
+    status->addWidget(m_statusLabel, 1);
+    layout->addWidget(status);
+}
+
+void PreviewWindow::setReport(PreparedReport report, Template *tmpl, std::function<PreparedReport()> reprepare)
+{
+    m_report = std::move(report);
+    m_template = tmpl;
+    m_reprepare = std::move(reprepare);
+    m_hits.clear();
+    m_hit = -1;
+    m_thumbnailsFilled = false;
+    m_view->setReport(&m_report);
+
+    // The report chooses whether its outline and thumbnails show; zoom stays at 100 %.
+    const bool side = m_report.outlineVisible || m_report.thumbnailVisible;
+    m_side->setVisible(side);
+    m_outlineAction->setChecked(side);
+    m_side->setCurrentWidget(m_report.thumbnailVisible && !m_report.outlineVisible ? static_cast<QWidget *>(m_thumbnails)
+                                                                                   : m_outline);
+    setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Предварительный просмотр")
+                                            : QStringLiteral("Предварительный просмотр — %1").arg(m_report.title));
+    refreshAll();
+}
+
+void PreviewWindow::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+QString PreviewWindow::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+int PreviewWindow::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void PreviewWindow::setFileChooser(FileChooser chooser)
+{
+    m_fileChooser = std::move(chooser);
+}
+
+void PreviewWindow::setDialogRunner(DialogRunner runner)
+{
+    m_dialogRunner = std::move(runner);
+}
+
+void PreviewWindow::refreshAll()
+{
+    const bool pages = !m_report.pages.empty();
+    m_print->setEnabled(pages);
+    m_save->setEnabled(pages);
+    m_export->setEnabled(pages);
+    m_quickPdf->setEnabled(pages);
+    m_find->setEnabled(pages);
+    m_pageSetup->setEnabled(m_template && m_reprepare && !m_template->isEmpty());
+    m_edit->setEnabled(bool(installedDesignerHook()) && (pages || m_template));
+    fillOutline();
+    if (m_side->isVisibleTo(this) && m_side->currentWidget() == m_thumbnails)
+        fillThumbnails();
+    else
+        m_thumbnails->clear();
+    updateNavigation();
+    updateZoomText();
+}
+
+void PreviewWindow::updateNavigation()
+{
+    const int count = int(m_report.pages.size());
+    const int page = currentPage();
+    m_first->setEnabled(page > 0);
+    m_prior->setEnabled(page > 0);
+    m_next->setEnabled(page >= 0 && page < count - 1);
+    m_last->setEnabled(page >= 0 && page < count - 1);
+    m_pageEdit->setEnabled(count > 0);
+    m_pageEdit->setText(page >= 0 ? QString::number(page + 1) : QString());
+    m_pageCountLabel->setText(QStringLiteral("из %1").arg(count));
+    m_pageLabel->setText(count ? QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count) : QStringLiteral("Нет страниц"));
+    if (m_thumbnailsFilled && page >= 0 && page < m_thumbnails->count())
+        m_thumbnails->setCurrentRow(page);
+}
+
+void PreviewWindow::updateZoomText()
+{
+    const int percent = int(std::lround(m_view->zoom() * 100));
+    const QSignalBlocker block(m_zoomBox);
+    switch (m_view->zoomMode()) {
+    case PageView::ZoomMode::PageWidth: m_zoomBox->setCurrentIndex(m_zoomBox->findData(-1)); break;
+    case PageView::ZoomMode::WholePage: m_zoomBox->setCurrentIndex(m_zoomBox->findData(-2)); break;
+    case PageView::ZoomMode::Fixed: {
+        const int index = m_zoomBox->findText(QStringLiteral("%1 %").arg(percent));
+        m_zoomBox->setCurrentIndex(index);
+        m_zoomBox->setEditText(QStringLiteral("%1 %").arg(percent));
+        break;
+    }
+    }
+    m_zoomLabel->setText(QStringLiteral("Масштаб %1 %").arg(percent));
+}
+
+void PreviewWindow::onZoomText()
+{
+    QString text = m_zoomBox->currentText();
+    text.remove(u'%');
+    bool ok = false;
+    const double percent = text.trimmed().replace(u',', u'.').toDouble(&ok);
+    if (ok && percent > 0)
+        m_view->setZoom(percent / 100.0);
+    updateZoomText();
+}
+
+void PreviewWindow::fillOutline()
+{
+    m_outline->clear();
+    std::function<void(QTreeWidgetItem *, const QList<OutlineEntry> &)> add = [&](QTreeWidgetItem *parent,
+                                                                                   const QList<OutlineEntry> &entries) {
+        for (const OutlineEntry &e : entries) {
+            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
+            item->setText(0, e.text);
+            item->setData(0, PageRole, e.page);
+            item->setData(0, TopRole, e.top);
+            add(item, e.children);
+        }
+    };
+    if (!m_report.outline.isEmpty()) {
+        add(nullptr, m_report.outline);
+    } else {
+        for (int i = 0; i < int(m_report.pages.size()); ++i) {
+            auto *item = new QTreeWidgetItem(m_outline);
+            item->setText(0, QStringLiteral("Страница %1").arg(i + 1));
+            item->setData(0, PageRole, i);
+            item->setData(0, TopRole, 0.0);
+        }
+    }
+    m_outline->expandAll();
+}
+
+void PreviewWindow::fillThumbnails()
+{
+    if (m_thumbnailsFilled)
+        return;
+    m_thumbnailsFilled = true;
+    m_thumbnails->clear();
+    const QSize box = m_thumbnails->iconSize();
+    for (int i = 0; i < int(m_report.pages.size()); ++i) {
+        const PreparedPage &page = m_report.pages[size_t(i)];
+        const double dpi = 96.0 * std::min(box.width() / page.size.width(), box.height() / page.size.height());
+        QImage image = renderPageImage(page, dpi);
+        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(i + 1), m_thumbnails);
+        item->setData(PageRole, i);
+        item->setTextAlignment(Qt::AlignHCenter);
+    }
+    if (currentPage() >= 0)
+        m_thumbnails->setCurrentRow(currentPage());
+}
+
+void PreviewWindow::goToPage(int page)
+{
+    if (m_report.pages.empty())
+        return;
+    m_view->setCurrentPage(std::clamp(page, 0, int(m_report.pages.size()) - 1));
+    updateNavigation();
+}
+
+void PreviewWindow::onPageNumberEntered()
+{
+    bool ok = false;
+    const int number = m_pageEdit->text().trimmed().toInt(&ok);
+    if (ok)
+        goToPage(number - 1);
+    else
+        updateNavigation();
+}
+
+// --- Find ---
+
+void PreviewWindow::showFindBar(bool on)
+{
+    m_findBar->setVisible(on);
+    if (on) {
+        m_findEdit->setFocus();
+        m_findEdit->selectAll();
+    } else {
+        m_hits.clear();
+        m_hit = -1;
+        m_findText.clear();
+        m_view->setHits({}, -1);
+        m_findResult->clear();
+        m_view->setFocus();
+    }
+}
+
+void PreviewWindow::onFindClicked()
+{
+    const QString text = m_findEdit->text();
+    if (text.isEmpty())
+        return;
+    if (text == m_findText && m_findCaseBox->isChecked() == m_findCase && !m_hits.isEmpty())
+        findNext();
+    else
+        find(text, m_findCaseBox->isChecked());
+}
+
+int PreviewWindow::find(const QString &text, bool caseSensitive)
+{
+    m_findText = text;
+    m_findCase = caseSensitive;
+    m_hits.clear();
+    m_hit = -1;
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int p = 0; p < int(m_report.pages.size()) && !text.isEmpty(); ++p) {
+        const auto &items = m_report.pages[size_t(p)].items;
+        QList<PageView::Hit> pageHits;
+        for (int i = 0; i < int(items.size()); ++i)
+            if (items[size_t(i)].kind == PreparedItem::Kind::Text && items[size_t(i)].text.contains(text, cs))
+                pageHits.append({p, i});
+        // In reading order: top to bottom, then left to right.
+        std::stable_sort(pageHits.begin(), pageHits.end(), [&](const PageView::Hit &a, const PageView::Hit &b) {
+            const QRectF ra = items[size_t(a.item)].rect, rb = items[size_t(b.item)].rect;
+            if (std::abs(ra.top() - rb.top()) > 1)
+                return ra.top() < rb.top();
+            return ra.left() < rb.left();
+        });
+        m_hits += pageHits;
+    }
+    if (!m_hits.isEmpty()) {
+        // The first hit at or after the current page.
+        m_hit = 0;
+        for (int i = 0; i < m_hits.size(); ++i)
+            if (m_hits[i].page >= std::max(0, currentPage())) {
+                m_hit = i;
+                break;
+            }
+        m_view->setHits(m_hits, m_hit);
+        m_view->ensureHitVisible(m_hits[m_hit]);
+        m_findResult->setText(QStringLiteral("Найдено: %1").arg(m_hits.size()));
+    } else {
+        m_view->setHits({}, -1);
+        m_findResult->setText(QStringLiteral("Текст не найден"));
+    }
+    updateNavigation();
+    return int(m_hits.size());
+}
+
+bool PreviewWindow::findNext()
+{
+    if (m_hits.isEmpty())
+        return false;
+    m_hit = (m_hit + 1) % int(m_hits.size());
+    m_view->setHits(m_hits, m_hit);
+    m_view->ensureHitVisible(m_hits[m_hit]);
+    m_findResult->setText(QStringLiteral("%1 из %2").arg(m_hit + 1).arg(m_hits.size()));
+    updateNavigation();
+    return true;
+}
+
+// --- Dialogs and files ---
+
+bool PreviewWindow::runDialog(QDialog &dialog)
+{
+    if (m_dialogRunner)
+        return m_dialogRunner(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString PreviewWindow::chooseFile(FileMode mode, const QString &caption, const QString &dir, const QString &filter)
+{
+    if (m_fileChooser)
+        return m_fileChooser(mode, caption, dir, filter);
+    QFileDialog dialog(this, caption, dir, filter);
+    dialog.setObjectName(QStringLiteral("FileDialog"));
+    dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(mode == FileMode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == FileMode::Export)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // exports replace files without asking
+    static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+    if (const auto m = firstSuffix.match(filter); m.hasMatch())
+        dialog.setDefaultSuffix(m.captured(1));
+    if (QFileInfo(dir).isDir() == false && !dir.isEmpty())
+        dialog.selectFile(dir);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString PreviewWindow::lastFolder(const QString &value) const
+{
+    try {
+        settings::SettingsStore store;
+        if (store.OpenKey(settingsKey(), false) && store.ValueExists(value)) {
+            const QString folder = store.ReadString(value);
+            if (QFileInfo(folder).isDir())
+                return folder;
+        }
+    } catch (const std::exception &) {
+        // A damaged value only loses the remembered folder.
+    }
+    return QDir::homePath();
+}
+
+void PreviewWindow::storeFolder(const QString &value, const QString &path) const
+{
+    try {
+        settings::SettingsStore store;
+        if (store.OpenKey(settingsKey(), true))
+            store.WriteString(value, QFileInfo(path).absolutePath());
+    } catch (const std::exception &) {
+        // The file was written; only the remembered folder is lost.
+    }
+}
+
+void PreviewWindow::onOpen()
+{
+    const QString path = chooseFile(FileMode::Open, QStringLiteral("Открыть подготовленный отчёт"),
+                                    lastFolder(QStringLiteral("SaveFolder")), PreparedFilter);
+    if (path.isEmpty())
+        return;
+    openPrepared(path);
+    storeFolder(QStringLiteral("SaveFolder"), path);
+}
+
+void PreviewWindow::openPrepared(const QString &path)
+{
+    QStringList messages;
+    PreparedReport report;
+    {
+        const BusyCursor busy;
+        report = readPreparedFile(path, messages);
+    }
+    // A prepared report stands alone: no template to set up or prepare again.
+    setReport(std::move(report), nullptr, {});
+    setStatusText(QFileInfo(path).fileName());
+    if (!messages.isEmpty())
+        reportError(messages.join(u'\n'));
+}
+
+void PreviewWindow::onSave()
+{
+    const QString dir = QDir(lastFolder(QStringLiteral("SaveFolder"))).filePath(safeFileName(m_report.title) + QStringLiteral(".fp3"));
+    const QString path = chooseFile(FileMode::Save, QStringLiteral("Сохранить подготовленный отчёт"), dir, PreparedFilter);
+    if (path.isEmpty())
+        return;
+    savePrepared(path);
+    storeFolder(QStringLiteral("SaveFolder"), path);
+}
+
+void PreviewWindow::savePrepared(const QString &path)
+{
+    const BusyCursor busy;
+    writePreparedFile(m_report, path);
+}
+
+void PreviewWindow::exportTo(Exporter &exporter, const QString &path)
+{
+    guarded([&] {
+        std::unique_ptr<BusyCursor> busy;
+        if (exporter.common.showProgress)
+            busy = std::make_unique<BusyCursor>();
+        exporter.exportReport(m_report, path);
+    });
+}
+
+void PreviewWindow::onExport(int index)
+{
+    if (index < 0 || index >= int(m_exporters.size()) || m_report.pages.empty())
+        return;
+    Exporter &exporter = *m_exporters[size_t(index)];
+    ExportOptionsDialog options(exporter, currentPage() + 1, this);
+    if (!runDialog(options))
+        return;
+    const QString suggested = QDir(lastFolder(QStringLiteral("ExportFolder")))
+                                  .filePath(safeFileName(m_report.title) + u'.' + exporter.suffix());
+    const QString path = chooseFile(FileMode::Export, QStringLiteral("Экспорт"), suggested, exporter.fileFilter());
+    if (path.isEmpty())
+        return;
+    exportTo(exporter, path);
+    storeFolder(QStringLiteral("ExportFolder"), path);
+}
+
+void PreviewWindow::onQuickPdf()
+{
+    if (m_report.pages.empty())
+        return;
+    Exporter &pdf = *m_exporters.front();
+    const QString suggested = QDir(lastFolder(QStringLiteral("ExportFolder")))
+                                  .filePath(safeFileName(m_report.title) + QStringLiteral(".pdf"));
+    const QString path = chooseFile(FileMode::Export, QStringLiteral("Экспорт в PDF"), suggested, pdf.fileFilter());
+    if (path.isEmpty())
+        return;
+    const QString range = std::exchange(pdf.common.pageRange, QString());
+    exportTo(pdf, path);
+    pdf.common.pageRange = range;
+    storeFolder(QStringLiteral("ExportFolder"), path);
+}
+
+// --- Printing ---
+
+void PreviewWindow::onPrint()
+{
+    const int count = int(m_report.pages.size());
+    if (!count)
+        return;
+    const PrintSettings &ps = m_report.print;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ps.printer.isEmpty() && ps.printer != QStringLiteral("По умолчанию"))
+        printer.setPrinterName(ps.printer);
+    printer.setCopyCount(std::max(1, ps.copies));
+    printer.setCollateCopies(ps.collate);
+    printer.setDocName(m_report.title.isEmpty() ? QStringLiteral("Отчёт") : m_report.title);
+    printer.setPageLayout(PdfExporter::pageLayout(m_report.pages[size_t(std::max(0, currentPage()))]));
+
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setWindowTitle(QStringLiteral("Печать"));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
+                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, count);
+    if (!ps.pageNumbers.isEmpty()) {
+        const QList<int> pages = pagesFromRange(ps.pageNumbers, count);
+        printer.setPrintRange(QPrinter::PageRange);
+        dialog.setFromTo(*std::min_element(pages.begin(), pages.end()) + 1, *std::max_element(pages.begin(), pages.end()) + 1);
+    }
+    if (!runDialog(dialog))
+        return;
+
+    QList<int> pages;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        for (int p = std::max(1, printer.fromPage()); p <= std::min(count, printer.toPage()); ++p)
+            pages.append(p - 1);
+        break;
+    case QPrinter::CurrentPage:
+        pages.append(std::max(0, currentPage()));
+        break;
+    default:
+        for (int p = 0; p < count; ++p)
+            pages.append(p);
+        break;
+    }
+    if (pages.isEmpty())
+        return;
+    // A printer that makes copies itself gets one set.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    printTo(printer, pages, copies, printer.collateCopies());
+}
+
+void PreviewWindow::printTo(QPrinter &printer, const QList<int> &pages, int copies, bool collate)
+{
+    if (pages.isEmpty())
+        return;
+    const BusyCursor busy;
+    QList<int> sheets;
+    for (int c = 0; c < (collate ? copies : 1); ++c)
+        for (int p : pages)
+            for (int k = 0; k < (collate ? 1 : copies); ++k)
+                sheets.append(p);
+
+    printer.setFullPage(true);
+    printer.setPageLayout(PdfExporter::pageLayout(m_report.pages[size_t(sheets.first())]));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error("Не удалось начать печать на выбранном принтере");
+    bool first = true;
+    for (int p : sheets) {
+        const PreparedPage &page = m_report.pages[size_t(p)];
+        if (!first) {
+            printer.setPageLayout(PdfExporter::pageLayout(page));
+            printer.newPage();
+        }
+        first = false;
+        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+        PagePainter().paint(painter, page, QRectF(QPointF(0, 0), paper.size()));
+    }
+    painter.end();
+}
+
+// --- Page settings and the designer ---
+
+void PreviewWindow::onPageSetup()
+{
+    if (!m_template || !m_reprepare || m_template->pages().isEmpty())
+        return;
+    PageSetupDialog dialog(PageSettings::fromPage(*m_template->pages().constFirst()), this);
+    if (!runDialog(dialog))
+        return;
+    applyPageSettings(dialog.settings());
+}
+
+void PreviewWindow::applyPageSettings(const PageSettings &settings)
+{
+    if (!m_template || !m_reprepare)
+        return;
+    settings.applyTo(*m_template);
+    const int page = currentPage();
+    const QString status = statusText();
+    PreparedReport report;
+    {
+        const BusyCursor busy;
+        report = m_reprepare();
+    }
+    setReport(std::move(report), m_template, m_reprepare);
+    setStatusText(status);
+    goToPage(page);
+}
+
+void PreviewWindow::onEdit()
+{
+    const DesignerHook &hook = installedDesignerHook();
+    if (!hook)
+        return;
+    const int page = currentPage();
+    if (page < 0) {
+        onEditTemplate();
+        return;
+    }
+    DesignerRequest request;
+    request.target = DesignerRequest::Target::PreparedPage;
+    request.page = &m_report.pages[size_t(page)];
+    request.reportTemplate = m_template;
+    request.parent = this;
+    if (hook(request)) {
+        m_thumbnailsFilled = false;
+        m_view->pagesChanged();
+        refreshAll();
+        goToPage(page);
+    }
+}
+
+void PreviewWindow::onEditTemplate()
+{
+    const DesignerHook &hook = installedDesignerHook();
+    if (!hook || !m_template)
+        return;
+    DesignerRequest request;
+    request.target = DesignerRequest::Target::Template;
+    request.reportTemplate = m_template;
+    request.parent = this;
+    if (hook(request) && m_reprepare) {
+        const QString status = statusText();
+        PreparedReport report;
+        {
+            const BusyCursor busy;
+            report = m_reprepare();
+        }
+        setReport(std::move(report), m_template, m_reprepare);
+        setStatusText(status);
+    }
+}
+
+void PreviewWindow::setFullScreen(bool on)
+{
+    if (on)
+        showFullScreen();
+    else
+        showNormal();
+    m_fullScreen->setIcon(style()->standardIcon(on ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
+    m_fullScreen->setToolTip(on ? QStringLiteral("Обычный размер (F11)") : QStringLiteral("Во весь экран (F11)"));
+}
+
+// --- Window placement (the engine's settings key) ---
+
+void PreviewWindow::restorePlacement()
+{
+    QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
+    QRect geometry(0, 0, std::min(1040, available.width() - 40), std::min(800, available.height() - 40));
+    geometry.moveCenter(available.center());
+    try {
+        settings::SettingsStore store;
+        if (store.OpenKey(settingsKey(), false) && store.ValueExists(QStringLiteral("Width"))) {
+            const QRect stored(store.ReadInteger(QStringLiteral("Left")), store.ReadInteger(QStringLiteral("Top")),
+                               store.ReadInteger(QStringLiteral("Width")), store.ReadInteger(QStringLiteral("Height")));
+            if (stored.width() >= 300 && stored.height() >= 200 && available.intersects(stored))
+                geometry = stored;
+        }
+    } catch (const std::exception &) {
+        // A damaged placement only costs the remembered size.
+    }
+    // Never maximised: the preview opens as a normal window.
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    resize(geometry.size());
+    move(geometry.topLeft());
+}
+
+void PreviewWindow::storePlacement() const
+{
+    if (isFullScreen() || isMaximized())
+        return;
+    try {
+        settings::SettingsStore store;
+        if (store.OpenKey(settingsKey(), true)) {
+            const QRect g = geometry();
+            store.WriteInteger(QStringLiteral("Left"), g.left());
+            store.WriteInteger(QStringLiteral("Top"), g.top());
+            store.WriteInteger(QStringLiteral("Width"), g.width());
+            store.WriteInteger(QStringLiteral("Height"), g.height());
+        }
+    } catch (const std::exception &) {
+        // Placement is a convenience; the preview closes anyway.
+    }
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        guarded([&] { restorePlacement(); });
+    }
+    QDialog::showEvent(event);
+}
+
+void PreviewWindow::done(int result)
+{
+    guarded([&] {
+        if (isFullScreen())
+            setFullScreen(false);
+        storePlacement();
+    });
+    QDialog::done(result);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    guarded([&] {
+        if (event->key() == Qt::Key_Escape) {
+            if (m_findBar->isVisible()) {
+                showFindBar(false);
+                handled = true;
+            } else if (isFullScreen()) {
+                setFullScreen(false);
+                handled = true;
+            }
+        }
+    });
+    if (!handled)
+        QDialog::keyPressEvent(event);
+}
+
+} // namespace brodilo::report
