@@ -394,13 +394,16 @@ bool RegFile::parse(const QByteArray &data, QString *why)
 QByteArray RegFile::serialize() const
 {
     QString out;
-    if (leading.isEmpty()
-        || (leading.first().trimmed() != headerLine && leading.first().trimmed() != u"REGEDIT4"_s))
+    qsizetype from = 0;
+    if (!leading.isEmpty()
+        && (leading.first().trimmed() == headerLine || leading.first().trimmed() == u"REGEDIT4"_s)) {
+        out += leading.first() + u"\n\n"_s;
+        from = 1;
+    } else {
         out += headerLine + u"\n\n"_s;
-    for (const QString &l : leading)
-        out += l + u'\n';
-    if (!leading.isEmpty())
-        out += u'\n';
+    }
+    for (qsizetype i = from; i < leading.size(); ++i)
+        out += leading[i] + u'\n';
     for (const RegKey &k : keys) {
         out += u'[' + k.path + u"]\n"_s;
         for (const RegValue &v : k.entries)

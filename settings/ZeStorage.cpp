@@ -73,16 +73,28 @@ QRect TZeStorage::outerGeometry() const
     return outer;
 }
 
+// Qt knows the frame of a window that has a native window already, shown or not (setting a
+// window state creates one).
+QMargins TZeStorage::expectedFrame()
+{
+    const QMargins live = liveFrame(owner());
+    if (!live.isNull())
+        m_frame = live;
+    return m_frame;
+}
+
 void TZeStorage::setOuterWidth(int width)
 {
     QWidget *w = owner();
-    w->resize(width - m_frame.left() - m_frame.right(), w->height());
+    const QMargins frame = expectedFrame();
+    w->resize(width - frame.left() - frame.right(), w->height());
 }
 
 void TZeStorage::setOuterHeight(int height)
 {
     QWidget *w = owner();
-    w->resize(w->width(), height - m_frame.top() - m_frame.bottom());
+    const QMargins frame = expectedFrame();
+    w->resize(w->width(), height - frame.top() - frame.bottom());
 }
 
 void TZeStorage::LoadPlace()
@@ -97,10 +109,7 @@ void TZeStorage::LoadPlace()
     // Designed placement: the window opens where its left and top say.
     w->setAttribute(Qt::WA_Moved);
 
-    m_frame = w->isVisible() ? liveFrame(w) : QMargins();
-    if (m_frame.isNull())
-        m_frame = lastSeenFrame();
-
+    m_frame = lastSeenFrame();
     if (store.ValueExists(keyState)) {
         const Qt::WindowStates plain = w->windowState()
                 & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -118,23 +127,39 @@ void TZeStorage::LoadPlace()
             break;
         }
     }
-    if (store.ValueExists(keyWidth))
+    // Qt drops a maximized state when a window's bounds are set; the bounds read next are the
+    // normal bounds of the window in the state just read.
+    const Qt::WindowStates state = w->windowState();
+    const auto keepState = [w, state] {
+        if (w->windowState() != state)
+            w->setWindowState(state);
+    };
+    if (store.ValueExists(keyWidth)) {
         setOuterWidth(store.ReadInteger(keyWidth));
-    if (store.ValueExists(keyHeight))
+        keepState();
+    }
+    if (store.ValueExists(keyHeight)) {
         setOuterHeight(store.ReadInteger(keyHeight));
+        keepState();
+    }
     bool placed = false;
     if (store.ValueExists(keyTop)) {
         w->move(w->x(), store.ReadInteger(keyTop));
+        keepState();
         placed = true;
     }
     if (store.ValueExists(keyLeft)) {
         w->move(store.ReadInteger(keyLeft), w->y());
+        keepState();
         placed = true;
     }
-    if (placed)
+    if (placed) {
         bringOntoScreen();
+        keepState();
+    }
 
-    m_restoredPos = w->pos();
+    expectedFrame();
+    m_restored = outerGeometry();
     m_correctionPending = !w->isVisible();
 }
 
@@ -171,14 +196,18 @@ void TZeStorage::correctForFrame()
 {
     QWidget *w = owner();
     const QMargins frame = liveFrame(w);
-    if (frame.isNull() || frame == m_frame)
+    // Not framed yet, or (for a window restored maximized) the window manager has not yet given
+    // it back the normal size it was shown with.
+    if (frame.isNull() || w->size() != m_restored.size().shrunkBy(m_frame))
         return;
-    const QSize outerSize = w->size().grownBy(m_frame);
-    m_frame = frame;
-    lastSeenFrame() = frame;
     m_correctionPending = false;
-    w->resize(outerSize.shrunkBy(frame));
-    w->move(m_restoredPos);
+    lastSeenFrame() = frame;
+    if (frame == m_frame)
+        return; // the expected frame: the restored placement is exact already
+    m_frame = frame;
+    // A window restored maximized gets its normal bounds here, when it first becomes normal.
+    w->resize(m_restored.size().shrunkBy(frame));
+    w->move(m_restored.topLeft());
 }
 
 bool TZeStorage::eventFilter(QObject *watched, QEvent *event)

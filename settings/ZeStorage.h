@@ -31,6 +31,7 @@ protected:
 private:
     QWidget *owner() const;
     QRect outerGeometry() const;
+    QMargins expectedFrame();
     void setOuterWidth(int width);
     void setOuterHeight(int height);
     void bringOntoScreen();
@@ -41,7 +42,7 @@ private:
     // The window frame's size is known only once the window manager has framed the window;
     // until then the outer size is set with the frame we expect and corrected afterwards.
     QMargins m_frame;
-    QPoint m_restoredPos;
+    QRect m_restored; // outer geometry as restored
     bool m_correctionPending = false;
 };
 
