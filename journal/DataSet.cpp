@@ -98,6 +98,9 @@ QVariant coerce(const QVariant &v, const FieldInfo &f)
 {
     if (!v.isValid() || v.isNull())
         return QVariant(metaTypeOf(f.kind));
+    // An empty text written to a field of another kind empties it.
+    if (f.kind != FieldKind::Text && v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        return QVariant(metaTypeOf(f.kind));
     bool ok = true;
     switch (f.kind) {
     case FieldKind::Integer: {
@@ -1121,8 +1124,15 @@ void DataSet::open()
     Transaction *t = d->transaction();
     if (!t->active())
         t->start();
-    if (!d->repositoryRead)
-        d->readRepository();
+    if (!d->repositoryRead) {
+        // The field repository is optional: a journal whose table differs still opens.
+        try {
+            d->readRepository();
+        } catch (const std::exception &e) {
+            d->repository.clear();
+            qWarning("%s", e.what());
+        }
+    }
     if (d->master && !d->masterParam.isEmpty())
         d->params.insert(d->masterParam, d->master->value(d->masterField));
 
@@ -1293,7 +1303,9 @@ bool DataSet::eof() const { return d->eof; }
 bool DataSet::locate(const QString &field, const QVariant &value)
 {
     d->requireActive();
-    d->checkBrowseMode();
+    // Locating posts a row being edited or inserted, changed or not (and commits it).
+    if (d->state == DataSetState::Edit || d->state == DataSetState::Insert)
+        post();
     const int col = d->column(field);
     const FieldInfo &f = d->columns[size_t(col)].info;
     const bool wantNull = !value.isValid() || value.isNull();

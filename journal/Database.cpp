@@ -177,6 +177,12 @@ QString perUserLockFolder()
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+struct Transaction::Impl
+{
+    Database *db = nullptr;
+    fb::Ref<ITransaction> handle;
+};
+
 struct Database::Impl
 {
     QString name;
@@ -188,6 +194,7 @@ struct Database::Impl
     fb::Ref<IAttachment> attachment;
     Transaction *defaultTransaction = nullptr;
     std::vector<Client *> clients;
+    std::vector<Transaction *> transactions; // every transaction on this connection
 };
 
 Database::Database(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
@@ -209,6 +216,8 @@ Database::~Database()
     // The transaction object is a child; it must go while this object is still whole.
     delete d->defaultTransaction;
     d->defaultTransaction = nullptr;
+    for (Transaction *t : d->transactions)
+        t->d->db = nullptr;
 }
 
 void Database::prepareEnvironment()
@@ -284,8 +293,9 @@ void Database::close()
     if (!connected())
         return;
     // Commit before the data sets let go: an open cursor would otherwise keep the work alive.
-    if (d->defaultTransaction->active())
-        d->defaultTransaction->commit();
+    for (Transaction *t : std::vector<Transaction *>(d->transactions))
+        if (t->active())
+            t->commit();
     for (Client *c : std::vector<Client *>(d->clients))
         c->connectionClosing();
     fb::Status st;
@@ -406,25 +416,25 @@ void Database::notifyTransactionEnding(Transaction *tr)
 }
 
 // ---------------------------------------------------------------------------------------------
-struct Transaction::Impl
-{
-    Database *db = nullptr;
-    fb::Ref<ITransaction> handle;
-};
-
 Transaction::Transaction(Database *db, QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->db = db;
+    if (db)
+        db->d->transactions.push_back(this);
 }
 
 Transaction::~Transaction()
 {
-    if (active() && d->db && d->db->connected()) {
+    if (active()) {
         try {
             commit();
         } catch (const std::exception &e) {
             qWarning("%s", e.what());
         }
+    }
+    if (d->db) {
+        auto &all = d->db->d->transactions;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }
 }
 

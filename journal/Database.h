@@ -102,6 +102,7 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    friend class Transaction;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -126,6 +127,7 @@ public:
     Firebird::ITransaction *handle() const;
 
 private:
+    friend class Database;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

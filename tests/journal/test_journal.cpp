@@ -501,6 +501,14 @@ private slots:
         QCOMPARE(plod->state(), DataSetState::Browse);
         plod->reopenFetchAll();
         QCOMPARE(plod->asDouble(QStringLiteral("SHUGAR")), 9.5);
+
+        // An unchanged row in edit state is posted too, and left in viewing state.
+        QSignalSpy committed(plod.get(), &DataSet::beforePost);
+        plod->edit();
+        QVERIFY(plod->locate(QStringLiteral("ID"), 1));
+        QCOMPARE(committed.count(), 1);
+        QCOMPARE(plod->state(), DataSetState::Browse);
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
     }
 
     void openFailures_data()
@@ -624,6 +632,105 @@ private slots:
         plod->open();
         QCOMPARE(plod->field(plod->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("NAME"));
         QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
+    }
+
+    void remoteNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("absolute path") << QStringLiteral("/home/u/vino.fdb") << false;
+        QTest::newRow("windows drive") << QStringLiteral("C:\\Brodilo\\vino.fdb") << false;
+        QTest::newRow("host") << QStringLiteral("server:/srv/vino/vino.fdb") << true;
+        QTest::newRow("host and port") << QStringLiteral("host/3050:/srv/vino/vino.fdb") << true;
+        QTest::newRow("relative") << QStringLiteral("vino.fdb") << false;
+    }
+
+    void remoteNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, remote);
+        Database db;
+        db.setDatabaseName(name);
+        QCOMPARE(db.isRemote(), remote);
+    }
+
+    void dataWhileClosedReconnects()
+    {
+        newJournal();
+        auto plod = fruits();
+        m_db->close();
+        QVERIFY(!m_db->connected());
+        plod->open(); // AutoReconnect
+        QVERIFY(m_db->connected());
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
+        m_db->close(); // closing the connection closes its data sets
+        QVERIFY(!plod->active());
+        m_db->setAutoReconnect(false);
+        QVERIFY(!errorOf([&] { plod->open(); }).isEmpty());
+        QVERIFY(!plod->active());
+    }
+
+    void programEndCommits()
+    {
+        newJournal();
+        {
+            DataSet pending;
+            pending.setDatabase(m_db.get());
+            setFruitStatements(pending);
+            pending.setAutoCommit(false);
+            pending.open();
+            pending.append();
+            pending.setValue(QStringLiteral("NAME"), QStringLiteral("Терн"));
+            pending.post();
+        }
+        m_db.reset();
+        m_db = std::make_unique<Database>();
+        m_db->setDatabaseName(m_path);
+        m_db->open();
+        auto plod = fruits();
+        plod->open();
+        QVERIFY(plod->locate(QStringLiteral("NAME"), QStringLiteral("Терн")));
+    }
+
+    void insertCancelAndEmptyInput()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        plod->fetchAll();
+        const int rows = plod->recordCount();
+        plod->setRecNo(3);
+        plod->insert();
+        QCOMPARE(plod->recNo(), 3);
+        QCOMPARE(plod->recordCount(), rows + 1);
+        plod->cancel();
+        QCOMPARE(plod->recordCount(), rows);
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Вишня"));
+        plod->edit();
+        plod->setValue(QStringLiteral("SHUGAR"), QString()); // an emptied input
+        QVERIFY(plod->isNull(QStringLiteral("SHUGAR")));
+        QVERIFY(plod->modified());
+        QCOMPARE(errorOf([&] { plod->setValue(QStringLiteral("SHUGAR"), QStringLiteral("много")); }),
+                 QStringLiteral("Could not convert variant of type (String) into type (Double)"));
+        plod->cancel();
+        QCOMPARE(plod->asDouble(QStringLiteral("SHUGAR")), 9.0);
+    }
+
+    void scaledColumnDisplay()
+    {
+        newJournal();
+        DataSet ds;
+        ds.setDatabase(m_db.get());
+        ds.setSelectSql(QStringLiteral("select cast(1234567.5 as numeric(12,2)) as amount, cast(-0.05 as numeric(5,3)) as small, "
+                                       "cast('ab' as char(5)) as fixed from rdb$database"));
+        ds.open();
+        const QLocale ru(QLocale::Russian);
+        QCOMPARE(ds.field(0).kind, FieldKind::Scaled);
+        QCOMPARE(ds.displayText(QStringLiteral("amount"), ru),
+                 QStringLiteral("1") + ru.groupSeparator() + QStringLiteral("234") + ru.groupSeparator() + QStringLiteral("567,50"));
+        QCOMPARE(ds.displayText(QStringLiteral("small"), QLocale::c()), QStringLiteral("-0.050"));
+        QCOMPARE(ds.asDouble(QStringLiteral("amount")), 1234567.5);
+        QCOMPARE(ds.asString(QStringLiteral("fixed")), QStringLiteral("ab"));
     }
 
     // --- display ---------------------------------------------------------------------------------
