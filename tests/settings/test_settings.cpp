@@ -111,11 +111,14 @@ private slots:
     void loadPlace_data();
     void loadPlace();
     void loadPlaceFailureStopsAtTheValue();
+    void placementOffEveryScreen_data();
+    void placementOffEveryScreen();
     void guardTouchesNothing_data();
     void guardTouchesNothing();
     void savePlace_data();
     void savePlace();
     void roundTripOffscreen();
+    void roundTripUnderWindowManager_data();
     void roundTripUnderWindowManager();
 
 private:
@@ -583,6 +586,45 @@ void TestSettings::loadPlaceFailureStopsAtTheValue()
     QCOMPARE(w.frameGeometry().size(), QSize(400, 200 + w.frameGeometry().height() - w.height()));
 }
 
+void TestSettings::placementOffEveryScreen_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("placed");
+    // A 300 × 200 window; the offscreen platform has one screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTest::newRow("partly on the screen: as stored")
+            << QPoint(screen.right() - 10, screen.bottom() - 10)
+            << QPoint(screen.right() - 10, screen.bottom() - 10);
+    QTest::newRow("left of the screen: as stored, partly visible")
+            << QPoint(screen.left() - 299, 50) << QPoint(screen.left() - 299, 50);
+    QTest::newRow("right of every screen")
+            << QPoint(screen.right() + 2000, 50) << QPoint(area.right() + 1 - 300, 50);
+    QTest::newRow("left of every screen")
+            << QPoint(screen.left() - 2300, 50) << QPoint(area.left(), 50);
+    QTest::newRow("below and right")
+            << QPoint(screen.right() + 5, screen.bottom() + 5)
+            << QPoint(area.right() + 1 - 300, area.bottom() + 1 - 200);
+    QTest::newRow("above") << QPoint(40, screen.top() - 1000) << QPoint(40, area.top());
+}
+
+void TestSettings::placementOffEveryScreen()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, placed);
+    storePlacement({ { u"State"_s, 1 }, { u"Left"_s, stored.x() }, { u"Top"_s, stored.y() },
+                     { u"Width"_s, 300 }, { u"Height"_s, 200 } });
+    QWidget w;
+    w.setGeometry(100, 120, 250, 150);
+    TZeStorage storage(&w);
+    storage.setRegPath(placeKey);
+    storage.setActive(true);
+    storage.LoadPlace();
+    QCOMPARE(w.frameGeometry(), QRect(placed, QSize(300, 200)));
+    // The store keeps what was stored until the window saves its place.
+    QCOMPARE(storedPlacement(), u"State=1 Left=%1 Top=%2 Width=300 Height=200"_s.arg(stored.x()).arg(stored.y()));
+}
+
 void TestSettings::guardTouchesNothing_data()
 {
     QTest::addColumn<QString>("path");
@@ -671,9 +713,143 @@ void TestSettings::roundTripOffscreen()
     QVERIFY(key.indexOf("\"Height\"") < key.indexOf("\"State\""));
 }
 
+namespace {
+
+// An X server with a window manager for the length of one test: real frames, so that the
+// difference between inner and outer geometry is there to be got wrong.
+class FramedDisplay
+{
+public:
+    ~FramedDisplay()
+    {
+        for (QProcess *p : { &m_wm, &m_server }) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    // Empty on success, else why there is no display.
+    QString start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+        const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
+        if (xvfb.isEmpty() || openbox.isEmpty())
+            return u"Xvfb and openbox are needed to see window frames"_s;
+        for (int n = 90; n < 140 && m_display.isEmpty(); ++n) {
+            if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+                m_display = u":%1"_s.arg(n);
+        }
+        if (m_display.isEmpty())
+            return u"no free X display number"_s;
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(xvfb, { m_display, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s });
+        if (!m_server.waitForStarted(10000))
+            return u"Xvfb does not start"_s;
+        const QString socket = u"/tmp/.X11-unix/X"_s + m_display.mid(1);
+        for (int i = 0; i < 200 && !QFile::exists(socket); ++i)
+            QTest::qWait(50);
+        if (!QFile::exists(socket))
+            return u"Xvfb does not open its display"_s;
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, m_display);
+        m_wm.setProcessEnvironment(env);
+        m_wm.setStandardOutputFile(QProcess::nullDevice());
+        m_wm.setStandardErrorFile(QProcess::nullDevice());
+        m_wm.start(openbox, { u"--sm-disable"_s });
+        if (!m_wm.waitForStarted(10000))
+            return u"openbox does not start"_s;
+        // The window manager is ready once it has announced itself on the root window.
+        const QString xprop = QStandardPaths::findExecutable(u"xprop"_s);
+        for (int i = 0; i < 100; ++i) {
+            if (xprop.isEmpty()) {
+                QTest::qWait(1500);
+                return QString();
+            }
+            QProcess probe;
+            probe.setProcessEnvironment(env);
+            probe.start(xprop, { u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s });
+            probe.waitForFinished(5000);
+            if (probe.readAllStandardOutput().contains("window id"))
+                return QString();
+            QTest::qWait(100);
+        }
+        return u"openbox does not come up"_s;
+    }
+
+    QString display() const { return m_display; }
+
+private:
+    QString m_display;
+    QProcess m_server;
+    QProcess m_wm;
+};
+
+QRect rectOf(const QString &line)
+{
+    const QStringList f = line.split(u' ');
+    return f.size() >= 5 ? QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()) : QRect();
+}
+
+} // namespace
+
+void TestSettings::roundTripUnderWindowManager_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("normal") << 1;
+    QTest::newRow("maximized, then made normal") << 3;
+}
+
 void TestSettings::roundTripUnderWindowManager()
 {
-    QSKIP("not yet");
+    QFETCH(int, state);
+    FramedDisplay display;
+    const QString why = display.start();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    const QString probe = QCoreApplication::applicationDirPath() + u"/settings_placement_probe"_s;
+    QVERIFY2(QFile::exists(probe), qPrintable(probe));
+    const QRect stored(200, 150, 400, 300);
+    const QString expected = u"State=1 Left=200 Top=150 Width=400 Height=300"_s;
+    storePlacement({ { u"State"_s, 1 }, { u"Left"_s, stored.left() }, { u"Top"_s, stored.top() },
+                     { u"Width"_s, stored.width() }, { u"Height"_s, stored.height() } });
+
+    // Three runs of a program that opens the window, closes and reopens it, and ends without
+    // the window having been moved: it comes back at exactly the same place and size.
+    for (int run = 1; run <= 3; ++run) {
+        storePlacement({ { u"State"_s, state } });
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, display.display());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        QStringList args{ placeKey };
+        if (state == 3)
+            args += u"--unmaximize"_s;
+        child.start(probe, args);
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString context = u"run %1: "_s.arg(run) + lines.join(u" | ");
+        const QStringList shown = lines.filter(u"shown"_s);
+        QVERIFY2(shown.size() == 2, qPrintable(context));
+        if (state == 3) {
+            QVERIFY2(shown.first().endsWith(u"state 2"_s), qPrintable(context)); // maximized
+            const QStringList normal = lines.filter(u"unmaximized"_s);
+            QVERIFY2(normal.size() == 1 && rectOf(normal.first()) == stored, qPrintable(context));
+        } else {
+            QVERIFY2(rectOf(shown.first()) == stored, qPrintable(context));
+        }
+        QVERIFY2(rectOf(shown.last()) == stored, qPrintable(context)); // reopened in the same run
+        QCOMPARE(storedPlacement(), expected);
+    }
 }
 
 QTEST_MAIN(TestSettings)
