@@ -8,6 +8,7 @@
 #include "report/preview/DesignerHook.h"
 #include "report/preview/ExportOptionsDialog.h"
 #include "report/preview/PageSetupDialog.h"
+#include "report/preview/PreviewIcons.h"
 #include "report/render/PagePainter.h"
 #include "settings/SettingsStore.h"
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace brodilo::report {
 
@@ -68,6 +71,32 @@ QString safeFileName(QString name)
     return name.isEmpty() ? QStringLiteral("Отчёт") : name;
 }
 
+const std::map<QString, PreviewIcon> &toolIcons()
+{
+    static const std::map<QString, PreviewIcon> icons{
+        {QStringLiteral("btnPrint"), PreviewIcon::Print},
+        {QStringLiteral("btnOpen"), PreviewIcon::Open},
+        {QStringLiteral("btnSave"), PreviewIcon::Save},
+        {QStringLiteral("btnExport"), PreviewIcon::Export},
+        {QStringLiteral("btnQuickPdf"), PreviewIcon::Pdf},
+        {QStringLiteral("btnZoomOut"), PreviewIcon::ZoomOut},
+        {QStringLiteral("btnZoomIn"), PreviewIcon::ZoomIn},
+        {QStringLiteral("btnWholePage"), PreviewIcon::WholePage},
+        {QStringLiteral("btnPageWidth"), PreviewIcon::PageWidth},
+        {QStringLiteral("btn100"), PreviewIcon::Zoom100},
+        {QStringLiteral("btnFullScreen"), PreviewIcon::FullScreen},
+        {QStringLiteral("btnFind"), PreviewIcon::Find},
+        {QStringLiteral("btnOutline"), PreviewIcon::Outline},
+        {QStringLiteral("btnPageSetup"), PreviewIcon::PageSetup},
+        {QStringLiteral("btnEdit"), PreviewIcon::Edit},
+        {QStringLiteral("btnFirst"), PreviewIcon::First},
+        {QStringLiteral("btnPrior"), PreviewIcon::Prior},
+        {QStringLiteral("btnNext"), PreviewIcon::Next},
+        {QStringLiteral("btnLast"), PreviewIcon::Last},
+        {QStringLiteral("btnClose"), PreviewIcon::Close}};
+    return icons;
+}
+
 } // namespace
 
 QString PreviewWindow::settingsKey()
@@ -94,6 +123,8 @@ QAction *PreviewWindow::addAction(QToolBar *bar, const QString &name, const QStr
 {
     auto *action = new QAction(text, this);
     action->setObjectName(name);
+    if (const auto icon = toolIcons().find(name); icon != toolIcons().end())
+        action->setIcon(previewIcon(icon->second));
     action->setToolTip(key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
     if (!key.isEmpty()) {
         action->setShortcut(key);
@@ -118,20 +149,17 @@ void PreviewWindow::buildUi()
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(18, 18));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setIconSize(QSize(24, 24));
     layout->addWidget(m_toolBar);
-    QStyle *st = style();
     QToolBar *bar = m_toolBar;
 
     m_print = addAction(bar, QStringLiteral("btnPrint"), QStringLiteral("Печать"), QStringLiteral("Печать отчёта"),
                         QKeySequence::Print, [this] { onPrint(); });
-    auto *open = addAction(bar, QStringLiteral("btnOpen"), QString(), QStringLiteral("Открыть подготовленный отчёт"),
+    addAction(bar, QStringLiteral("btnOpen"), QStringLiteral("Открыть"), QStringLiteral("Открыть подготовленный отчёт"),
                            QKeySequence::Open, [this] { onOpen(); });
-    open->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    m_save = addAction(bar, QStringLiteral("btnSave"), QString(), QStringLiteral("Сохранить подготовленный отчёт"),
+    m_save = addAction(bar, QStringLiteral("btnSave"), QStringLiteral("Сохранить"), QStringLiteral("Сохранить подготовленный отчёт"),
                        QKeySequence::Save, [this] { onSave(); });
-    m_save->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto *exportMenu = new QMenu(this);
     exportMenu->setObjectName(QStringLiteral("menuExport"));
@@ -156,12 +184,14 @@ void PreviewWindow::buildUi()
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomBox->setMinimumContentsLength(16);
+    m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_zoomBox->setMinimumContentsLength(7);
     for (int z : {25, 50, 75, 100, 150, 200, 300, 400})
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     m_zoomBox->addItem(QStringLiteral("По ширине страницы"), -1);
     m_zoomBox->addItem(QStringLiteral("Страница целиком"), -2);
     m_zoomBox->setToolTip(QStringLiteral("Масштаб"));
+    m_zoomBox->view()->setMinimumWidth(m_zoomBox->fontMetrics().horizontalAdvance(QStringLiteral("По ширине страницы")) + 40);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         guarded([&] {
@@ -184,9 +214,8 @@ void PreviewWindow::buildUi()
               QKeySequence(), [this] { m_view->setZoomMode(PageView::ZoomMode::PageWidth); });
     addAction(bar, QStringLiteral("btn100"), QStringLiteral("100 %"), QStringLiteral("Масштаб 100 %"),
               QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_view->setZoom(1.0); });
-    m_fullScreen = addAction(bar, QStringLiteral("btnFullScreen"), QString(), QStringLiteral("Во весь экран"),
+    m_fullScreen = addAction(bar, QStringLiteral("btnFullScreen"), QStringLiteral("Во весь экран"), QStringLiteral("Во весь экран"),
                              QKeySequence(Qt::Key_F11), [this] { setFullScreen(!isFullScreen()); });
-    m_fullScreen->setIcon(st->standardIcon(QStyle::SP_TitleBarMaxButton));
     bar->addSeparator();
 
     m_find = addAction(bar, QStringLiteral("btnFind"), QStringLiteral("Найти"), QStringLiteral("Найти текст"),
@@ -221,12 +250,10 @@ void PreviewWindow::buildUi()
     }
     bar->addSeparator();
 
-    m_first = addAction(bar, QStringLiteral("btnFirst"), QString(), QStringLiteral("Первая страница"), QKeySequence(),
+    m_first = addAction(bar, QStringLiteral("btnFirst"), QStringLiteral("Первая"), QStringLiteral("Первая страница"), QKeySequence(),
                         [this] { goToPage(0); });
-    m_first->setIcon(st->standardIcon(QStyle::SP_MediaSkipBackward));
-    m_prior = addAction(bar, QStringLiteral("btnPrior"), QString(), QStringLiteral("Предыдущая страница"),
+    m_prior = addAction(bar, QStringLiteral("btnPrior"), QStringLiteral("Предыдущая"), QStringLiteral("Предыдущая страница"),
                         QKeySequence(), [this] { goToPage(currentPage() - 1); });
-    m_prior->setIcon(st->standardIcon(QStyle::SP_MediaSeekBackward));
     m_pageEdit = new QLineEdit(bar);
     m_pageEdit->setObjectName(QStringLiteral("edPage"));
     m_pageEdit->setAlignment(Qt::AlignCenter);
@@ -238,22 +265,23 @@ void PreviewWindow::buildUi()
     m_pageCountLabel->setObjectName(QStringLiteral("lblPageCount"));
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(m_pageCountLabel);
-    m_next = addAction(bar, QStringLiteral("btnNext"), QString(), QStringLiteral("Следующая страница"), QKeySequence(),
+    m_next = addAction(bar, QStringLiteral("btnNext"), QStringLiteral("Следующая"), QStringLiteral("Следующая страница"), QKeySequence(),
                        [this] { goToPage(currentPage() + 1); });
-    m_next->setIcon(st->standardIcon(QStyle::SP_MediaSeekForward));
-    m_last = addAction(bar, QStringLiteral("btnLast"), QString(), QStringLiteral("Последняя страница"), QKeySequence(),
+    m_last = addAction(bar, QStringLiteral("btnLast"), QStringLiteral("Последняя"), QStringLiteral("Последняя страница"), QKeySequence(),
                        [this] { goToPage(int(m_report.pages.size()) - 1); });
-    m_last->setIcon(st->standardIcon(QStyle::SP_MediaSkipForward));
     bar->addSeparator();
     auto *close = addAction(bar, QStringLiteral("btnClose"), QStringLiteral("Закрыть"), QStringLiteral("Закрыть окно"),
                             QKeySequence(), [this] { reject(); });
-    close->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
     addAction(nullptr, QStringLiteral("actFindNext"), QString(), QString(), QKeySequence::FindNext, [this] {
         if (m_hits.isEmpty())
             showFindBar(true);
         else
             findNext();
     });
+
+    for (QAction *action : {m_print, m_export, close})
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     // Pages with the outline and thumbnails beside them.
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -319,7 +347,7 @@ void PreviewWindow::buildUi()
     findLayout->addWidget(m_findResult);
     auto *findClose = new QToolButton(m_findBar);
     findClose->setObjectName(QStringLiteral("btnFindClose"));
-    findClose->setIcon(st->standardIcon(QStyle::SP_TitleBarCloseButton));
+    findClose->setIcon(previewIcon(PreviewIcon::Close));
     findClose->setAutoRaise(true);
     findClose->setToolTip(QStringLiteral("Закрыть поиск"));
     findLayout->addWidget(findClose);
@@ -898,7 +926,6 @@ void PreviewWindow::setFullScreen(bool on)
         showFullScreen();
     else
         showNormal();
-    m_fullScreen->setIcon(style()->standardIcon(on ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
     m_fullScreen->setToolTip(on ? QStringLiteral("Обычный размер (F11)") : QStringLiteral("Во весь экран (F11)"));
 }
 
@@ -949,6 +976,7 @@ void PreviewWindow::showEvent(QShowEvent *event)
     if (!m_placed) {
         m_placed = true;
         guarded([&] { restorePlacement(); });
+        m_view->setFocus();
     }
     QDialog::showEvent(event);
 }

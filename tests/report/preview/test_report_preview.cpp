@@ -924,9 +924,9 @@ void TestReportPreview::screenshots()
     report.outlineVisible = true;
     preview.setReport(report, nullptr, {});
     preview.setStatusText(QStringLiteral("note.fr3"));
-    preview.resize(1100, 800);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.resize(1180, 860); // larger than the test screen, as on a desktop
     QVERIFY(preview.grab().save(shots.filePath(QStringLiteral("preview.png"))));
     child<QToolButton>(&preview, "btnFind")->click();
     child<QLineEdit>(&preview, "edFind")->setText(QStringLiteral("Крыжовник"));
