@@ -593,6 +593,49 @@ private slots:
         QVERIFY(!db.connected());
     }
 
+    void diskFull()
+    {
+        const QString small = qEnvironmentVariable("BRODILO_SMALL_DISK");
+        if (small.isEmpty()) {
+            // The case runs again in a private mount namespace on a tiny in-memory file system.
+            if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+                QSKIP("unshare is missing: no small file system to fill");
+            QTemporaryDir dir;
+            QProcess child;
+            const QString script = QStringLiteral("mount -t tmpfs -o size=3m tmpfs '%1' || exit 77; "
+                                                  "BRODILO_SMALL_DISK='%1' exec '%2' diskFull")
+                                       .arg(dir.path(), QCoreApplication::applicationFilePath());
+            child.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+            QVERIFY(child.waitForFinished(180000));
+            const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+            if (child.exitCode() == 77 || (child.exitCode() != 0 && !out.contains(QLatin1String("JournalTest"))))
+                QSKIP(qPrintable(QStringLiteral("no private mount namespace here: ") + out.left(300)));
+            QVERIFY2(child.exitCode() == 0 && out.contains(QLatin1String("PASS   : JournalTest::diskFull")), qPrintable(out));
+            return;
+        }
+        const QString path = small + QStringLiteral("/vino.fdb");
+        createJournal(path);
+        Database db;
+        db.setDatabaseName(path);
+        db.open();
+        DataSet plod;
+        plod.setDatabase(&db);
+        setFruitStatements(plod);
+        plod.open();
+        QString err;
+        for (int i = 0; i < 100000 && err.isEmpty(); ++i) {
+            err = errorOf([&] {
+                plod.append();
+                plod.setValue(QStringLiteral("NAME"), QStringLiteral("Плод номер %1 ").arg(i).repeated(3));
+                plod.post();
+            });
+        }
+        QVERIFY2(err.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("на диске нет места")), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("No space left")) || err.contains(QLatin1String("I/O error")), qPrintable(err));
+        QCOMPARE(plod.state(), DataSetState::Insert);
+        plod.cancel();
+    }
+
     void reconnectGoesToExecutableJournal()
     {
         Database db;
