@@ -81,7 +81,7 @@ TFormSkinSelect::TFormSkinSelect(SkinManager &mgr, QWidget *parent)
 
     auto *body = new QHBoxLayout;
     body->addLayout(listColumn, 1);
-    body->addWidget(previewBox, 3);
+    body->addWidget(previewBox, 4);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -108,7 +108,7 @@ TFormSkinSelect::TFormSkinSelect(SkinManager &mgr, QWidget *parent)
 
     m_folderEdit->setText(QDir::toNativeSeparators(m_folder));
     fillList(mgr.SkinName());
-    resize(sizeHint().expandedTo(QSize(fontMetrics().height() * 50, fontMetrics().height() * 30)));
+    resize(sizeHint().expandedTo(QSize(fontMetrics().height() * 58, fontMetrics().height() * 32)));
 }
 
 bool TFormSkinSelect::choose(SkinManager &mgr, QString &name, QWidget *parent)
@@ -207,7 +207,14 @@ void TFormSkinSelect::highlightChanged()
         const auto skin = SkinManager::findSkin(m_folder, name);
         if (!skin)
             throw Error(QStringLiteral("Стиль «%1» не найден.").arg(name).toStdString());
-        applyToWidget(m_sample, *skin);
+        // A fresh sample for every skin: Qt keeps some colours of a previous sheet on widgets
+        // that were already polished with it.
+        QWidget *sample = createSkinSample(m_previewPages);
+        applyToWidget(sample, *skin);
+        m_previewPages->insertWidget(0, sample);
+        m_previewPages->removeWidget(m_sample);
+        delete m_sample;
+        m_sample = sample;
         m_previewPages->setCurrentWidget(m_sample);
     } catch (const std::exception &e) {
         m_error->setText(errorText(e));

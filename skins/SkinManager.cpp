@@ -222,12 +222,18 @@ QPalette parsePalette(const QString &text)
 
 void applyToWidget(QWidget *root, const SkinData &skin)
 {
-    if (QStyle *style = previewStyle()) {
-        root->setStyle(style);
-        for (QWidget *child : root->findChildren<QWidget *>())
-            child->setStyle(style);
+    // Under style sheets Qt passes neither style nor palette on to children, so each widget
+    // gets both itself.
+    QStyle *style = previewStyle();
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        if (style)
+            w->setStyle(style);
+        w->setPalette(skin.palette);
     }
-    root->setPalette(skin.palette);
+    // A child widget paints no background of its own; the sample needs the skin's window colour.
+    root->setAutoFillBackground(true);
     root->setStyleSheet(skin.styleSheet);
 }
 

@@ -1,13 +1,17 @@
 // brodilo-skin-gallery OUTPUT.png SKIN [SKIN_FOLDER]
 // Draws the sample of every control, an open menu, a message box and a tool tip under one skin
 // and saves them as one picture. Run with QT_SCALE_FACTOR=2 for the double-size look.
+// brodilo-skin-gallery --chooser OUTPUT.png SKIN HIGHLIGHTED
+// Draws the skin chooser under SKIN with another skin highlighted in its preview.
 #include "core/Guarded.h"
+#include "skins/FormSkinSelect.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinSample.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,7 +27,10 @@ using namespace Qt::StringLiterals;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool chooserShot = args.size() > 1 && args.at(1) == u"--chooser"_s;
+    if (chooserShot)
+        args.removeAt(1);
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: brodilo-skin-gallery OUTPUT.png SKIN [SKIN_FOLDER]\n");
         return 2;
@@ -34,13 +41,26 @@ int main(int argc, char **argv)
         failed = true;
     });
     brodilo::skins::SkinManager skins;
-    if (args.size() > 3)
+    if (!chooserShot && args.size() > 3)
         skins.setSkinDirectory(args.at(3));
     skins.setSkinName(args.at(2));
     if (failed)
         return 1;
     if (skins.SkinName() != args.at(2))
         std::fprintf(stderr, "skin \"%s\" not found, showing \"%s\"\n", qPrintable(args.at(2)), qPrintable(skins.SkinName()));
+
+    if (chooserShot) {
+        if (args.size() < 4)
+            return 2;
+        brodilo::skins::TFormSkinSelect chooser(skins);
+        const auto items = chooser.skinList()->findItems(args.at(3), Qt::MatchExactly);
+        if (items.isEmpty())
+            return 1;
+        chooser.skinList()->setCurrentItem(items.first());
+        chooser.show();
+        app.processEvents();
+        return chooser.grab().save(args.at(1)) ? 0 : 1;
+    }
 
     QWidget *sample = brodilo::skins::createSkinSample(nullptr, true);
     sample->setWindowFlags(Qt::Window);

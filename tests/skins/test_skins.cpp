@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -419,7 +420,15 @@ private slots:
         QCOMPARE(chooser.skinList()->count(), 14);
         QCOMPARE(chooser.highlightedSkin(), u"Янтарь"_s);
         QVERIFY(chooser.okButton()->isEnabled());
-        QCOMPARE(chooser.previewSample()->styleSheet(), SkinManager::findSkin(QString(), u"Янтарь"_s)->styleSheet);
+        const auto amber = SkinManager::findSkin(QString(), u"Янтарь"_s);
+        QCOMPARE(chooser.previewSample()->styleSheet(), amber->styleSheet);
+        // Every control of the sample carries the skin's colours and its background is painted,
+        // though Qt passes palettes on to children only without style sheets.
+        QVERIFY(chooser.previewSample()->autoFillBackground());
+        const QList<QLabel *> labels = chooser.previewSample()->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (QLabel *label : labels)
+            QCOMPARE(label->palette().color(QPalette::WindowText), amber->palette.color(QPalette::WindowText));
         const QList<QListWidgetItem *> mine = chooser.skinList()->findItems(u"Моя"_s, Qt::MatchExactly);
         QCOMPARE(mine.size(), 1);
         chooser.skinList()->setCurrentItem(mine.first());

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Writes docs/screenshots/skins-*.png: the control gallery under several skins, one of them at
+# double size, and the skin chooser. Usage: skins/tools/screenshots.sh BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+tool="${1:?build dir}/bin/brodilo-skin-gallery"
+out="$here/docs/screenshots"
+mkdir -p "$out"
+export QT_QPA_PLATFORM=offscreen
+shot() { "$tool" "$@" 2> >(grep -v "plugin does not support\|XDG_RUNTIME_DIR" >&2); }
+shot "$out/skins-fm.png" "FM (internal)"
+shot "$out/skins-dark.png" "Тёмная"
+shot "$out/skins-bordeaux.png" "Бордо"
+shot "$out/skins-contrast.png" "Контраст"
+shot "$out/skins-oak.png" "Дуб"
+QT_SCALE_FACTOR=2 shot "$out/skins-light-200.png" "Светлая"
+shot --chooser "$out/skins-chooser.png" "FM (internal)" "Мерло"
