@@ -1,5 +1,7 @@
 // The report preview window and the five exports, on small prepared reports with Cyrillic text.
 #include "core/Guarded.h"
+#include "report/engine/Engine.h"
+#include "report/io/TemplateIO.h"
 #include "report/export/Exporter.h"
 #include "report/export/HtmlExporter.h"
 #include "report/export/JpegExporter.h"
@@ -192,6 +194,47 @@ QString rtfText(const QByteArray &rtf)
     return out;
 }
 
+// A batch as the card reads it ("IBTable1") and the fruit directory ("IBTable2").
+TableProvider cardBatch()
+{
+    return TableProvider(
+        QStringLiteral("IBTable1"),
+        {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s, u"PLODVOLUME"_s,
+         u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s,
+         u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s, u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s,
+         u"MYEAR"_s, u"MPLOD"_s},
+        {{7, 1, 8.0, 2.0, u"Крыжовниковое сухое"_s, QDate(2026, 8, 14), 10.0, 10.0, 25.714, 0.7, 18.571, 5.714,
+          4.0, QDate(2026, 8, 18), 1.714, QDate(2026, 9, 20), QDate(2026, 12, 1), 22.5,
+          u"Бродит бурно, пена шапкой"_s, 14.0, 2026, u"Крыжовник"_s}});
+}
+
+TableProvider cardFruits()
+{
+    return TableProvider(QStringLiteral("IBTable2"), {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s},
+                         {{1, u"Крыжовник"_s, 2.0, 8.0}, {2, u"Яблоко"_s, 0.6, 10.0}});
+}
+
+// The shipped card template when it is there, else a small card of the same data.
+Template cardTemplate()
+{
+    QStringList messages;
+    const QString shipped = QString::fromUtf8(qgetenv("BRODILO_SOURCE_DIR")) + QStringLiteral("/report/templates/note.fr3");
+    if (QFileInfo(shipped).size() > 0)
+        return readTemplateFile(shipped, messages);
+    return readTemplate(QByteArrayLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><Datasets><item DataSet="frxDBDataset1" DataSetName="IBTable1"/><item DataSet="frxDBDataset2" DataSetName="IBTable2"/></Datasets>
+<TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+<TfrxMasterData Name="MasterData1" DataSetName="IBTable1" Height="200" Left="0" Top="20" Width="718">
+<TfrxMemoView Name="MemoName" Left="0" Top="0" Width="500" Height="24" Font.Height="-16" Font.Name="Arial" Font.Style="1" Text="[IBTable1.&#34;NAME&#34;]"/>
+<TfrxMemoView Name="MemoFruit" Left="0" Top="30" Width="300" Height="20" Frame.Typ="15" Text="Плод: [IBTable1.&#34;MPLOD&#34;]"/>
+<TfrxMemoView Name="MemoNote" Left="0" Top="60" Width="500" Height="20" Text="[IBTable1.&#34;NOTE&#34;]"/>
+</TfrxMasterData>
+<TfrxPageFooter Name="PageFooter1" Height="22" Left="0" Top="1000" Width="718">
+<TfrxMemoView Name="Footer" Left="0" Top="2" Width="718" Height="18" HAlign="haRight" Text="Страница [Page#] из [TotalPages#]"/>
+</TfrxPageFooter>
+</TfrxReportPage></TfrxReport>)"), messages);
+}
+
 // True when the painter draws text: the exports drawn by it can only be checked then.
 bool painterDraws()
 {
@@ -233,6 +276,7 @@ private slots:
     void jpegExport_data();
     void jpegExport();
     void exportRefusesUnwritableTarget();
+    void exportsOfPreparedCard();
 
     void previewOpensAtHundredPercent();
     void navigator();
@@ -243,6 +287,7 @@ private slots:
     void exportDialogStartsFromFilterSettings();
     void printsWhatIsPreviewed();
     void pageSettingsPrepareAgain();
+    void pageSettingsOnPreparedCard();
     void editButtonNeedsDesigner();
     void emptyReportDisablesControls();
     void screenshots();
@@ -458,6 +503,48 @@ void TestReportPreview::exportRefusesUnwritableTarget()
     }
     QVERIFY(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     QVERIFY_THROWS_EXCEPTION(Error, PdfExporter().exportReport(PreparedReport(), m_dir->filePath(QStringLiteral("empty.pdf"))));
+}
+
+void TestReportPreview::exportsOfPreparedCard()
+{
+    TableProvider batch = cardBatch(), fruits = cardFruits();
+    const Template tpl = cardTemplate();
+    QStringList messages;
+    const PreparedReport card = prepareReport(tpl, {&batch, &fruits}, messages);
+    QVERIFY(!card.pages.empty());
+    const QStringList values{QStringLiteral("Крыжовниковое сухое"), QStringLiteral("Крыжовник"),
+                             QStringLiteral("Бродит бурно, пена шапкой")};
+
+    const QString pdfPath = m_dir->filePath(QStringLiteral("card.pdf"));
+    PdfExporter().exportReport(card, pdfPath);
+    if (m_painterDraws) {
+        const QString text = run(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")}).simplified();
+        for (const QString &v : values)
+            QVERIFY2(text.contains(v), qPrintable(v + QStringLiteral(" in ") + text));
+    }
+    const QString htmlPath = m_dir->filePath(QStringLiteral("card.html"));
+    HtmlExporter().exportReport(card, htmlPath);
+    QFile html(htmlPath);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString htmlText = QString::fromUtf8(html.readAll());
+    const QString xlsxPath = m_dir->filePath(QStringLiteral("card.xlsx"));
+    XlsxExporter().exportReport(card, xlsxPath);
+    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/sharedStrings.xml")});
+    const QString rtfPath = m_dir->filePath(QStringLiteral("card.rtf"));
+    RtfExporter().exportReport(card, rtfPath);
+    QFile rtf(rtfPath);
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    const QString rtfPlain = rtfText(rtf.readAll()).simplified();
+    for (const QString &v : values) {
+        QVERIFY2(htmlText.contains(HtmlExporter::escapeText(v)), qPrintable(v));
+        QVERIFY2(strings.contains(v), qPrintable(v));
+        QVERIFY2(rtfPlain.contains(v), qPrintable(v + QStringLiteral(" in ") + rtfPlain));
+    }
+    const QString jpegPath = m_dir->filePath(QStringLiteral("card.jpg"));
+    JpegExporter jpeg;
+    jpeg.options.dpi = 72;
+    jpeg.exportReport(card, jpegPath);
+    QCOMPARE(QImageReader(jpegPath).size(), (card.pages[0].size * 72 / 96).toSize());
 }
 
 void TestReportPreview::previewOpensAtHundredPercent()
@@ -857,6 +944,31 @@ void TestReportPreview::pageSettingsPrepareAgain()
     preview.setDialogRunner([](QDialog &) { return false; });
     child<QToolButton>(&preview, "btnPageSetup")->click();
     QCOMPARE(prepared, 2);
+}
+
+void TestReportPreview::pageSettingsOnPreparedCard()
+{
+    // With the real engine: landscape A5 with wide margins gives pages of that shape.
+    TableProvider batch = cardBatch(), fruits = cardFruits();
+    Template tpl = cardTemplate();
+    auto reprepare = [&] {
+        QStringList messages;
+        return prepareReport(tpl, {&batch, &fruits}, messages);
+    };
+    PreviewWindow preview;
+    preview.setReport(reprepare(), &tpl, reprepare);
+    PageSettings settings;
+    settings.paperMm = QSizeF(210, 148);
+    settings.paperSize = 11;
+    settings.landscape = true;
+    settings.marginsMm = QMarginsF(20, 15, 20, 15);
+    preview.applyPageSettings(settings);
+    QVERIFY(!preview.report().pages.empty());
+    const PreparedPage &page = preview.report().pages[0];
+    QCOMPARE(qRound(page.size.width() * 25.4 / 96), 210);
+    QCOMPARE(qRound(page.size.height() * 25.4 / 96), 148);
+    QCOMPARE(qRound(page.margins.left() * 25.4 / 96), 20);
+    QCOMPARE(preview.find(QStringLiteral("Крыжовниковое сухое"), true), 1);
 }
 
 void TestReportPreview::editButtonNeedsDesigner()
