@@ -1,12 +1,11 @@
 #include "calc/MustCalculator.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fpu_control.h>
 #include <limits>
 
@@ -126,17 +125,20 @@ QString FormatAmount(double v, const QLocale &locale)
     int exponent = 0;
     if (v != 0.0) {
         // A double has at most 767 significant decimal digits, so this is its exact expansion
-        // and halves can be told exactly.
+        // and halves can be told exactly (to_chars, unlike printf, ignores the C locale).
         char buf[800];
-        std::snprintf(buf, sizeof buf, "%.780e", std::fabs(v));
-        for (int i = 0, pos = 0; i < 9; ++i, ++pos) {
-            if (buf[pos] == '.')
-                ++pos;
-            mantissa = mantissa * 10 + (buf[pos] - '0');
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                                             std::chars_format::scientific, 780);
+        if (ec != std::errc())
+            return locale.toString(v);
+        // buf is "d.dddddddd" + next digit + ... + "e±x".
+        for (int pos = 0; pos < 10; ++pos) {
+            if (pos != 1)
+                mantissa = mantissa * 10 + (buf[pos] - '0');
         }
-        const char next = buf[10]; // digit after the ninth: buf is "d.dddddddd" + next...
-        const char *e = std::strchr(buf, 'e');
-        exponent = std::atoi(e + 1);
+        const char next = buf[10];
+        const char *e = std::find(buf, end, 'e');
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
         if (next >= '5')
             ++mantissa;
         if (mantissa == 1000000000) {

@@ -104,6 +104,7 @@ private slots:
     void fileFormat();
     void valuesOfNewerVersionsKept();
     void storeObjectsDoNotLoseEachOthersWrites();
+    void registryEditorExportIsRead();
     void damagedFileKeptAside_data();
     void damagedFileKeptAside();
     void readOnlyFolderKeepsFile();
@@ -171,6 +172,7 @@ void TestSettings::reads_data()
     // Read as an integer, a string's data length (with its terminating NUL) decides the text.
     QTest::newRow("short string as integer") << u"\"v\"=\"abc\""_s << u"integer"_s << badType;
     QTest::newRow("long string as integer") << u"\"v\"=\"abcd\""_s << u"integer"_s << getFailed;
+    QTest::newRow("short string as bool") << u"\"v\"=\"yes\""_s << u"bool"_s << badType;
     QTest::newRow("long string as bool") << u"\"v\"=\"true\""_s << u"bool"_s << getFailed;
     QTest::newRow("empty string as integer") << u"\"v\"=\"\""_s << u"integer"_s << badType;
     QTest::newRow("expandable string, not expanded")
@@ -400,6 +402,34 @@ void TestSettings::storeObjectsDoNotLoseEachOthersWrites()
     QVERIFY(reader.OpenKey(brodiloKey, false));
     QCOMPARE(reader.ReadString(u"stylename"_s), u"Бордо"_s);
     QVERIFY(reader.ReadBool(u"style"_s));
+}
+
+void TestSettings::registryEditorExportIsRead()
+{
+    // A registry editor writes UTF-16 with a byte-order mark, CRLF line ends and the hive's name.
+    const QString text = u"Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Kvelmar\\Brodilo]\r\n"
+                         "\"style\"=dword:00000001\r\n"
+                         "\"stylename\"=\"Бордо\"\r\n\r\n"_s;
+    QByteArray data("\xff\xfe");
+    for (QChar c : text) {
+        data += char(c.unicode() & 0xff);
+        data += char(c.unicode() >> 8);
+    }
+    writeStoreFile(data);
+    {
+        SettingsStore store;
+        QVERIFY(store.OpenKey(brodiloKey, false));
+        QVERIFY(store.ReadBool(u"style"_s));
+        QCOMPARE(store.ReadString(u"stylename"_s), u"Бордо"_s);
+        store.WriteBool(u"style"_s, false);
+    }
+    SettingsStore store;
+    QVERIFY(store.OpenKey(brodiloKey, false));
+    QVERIFY(!store.ReadBool(u"style"_s));
+    QCOMPARE(store.ReadString(u"stylename"_s), u"Бордо"_s);
+    QVERIFY(readStoreFile().contains("[Software\\Kvelmar\\Brodilo]\n"));
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestSettings::damagedFileKeptAside_data()
