@@ -1,21 +1,205 @@
 #include "report/BatchCardReport.h"
 
+#include "core/Guarded.h"
 #include "journal/DataSet.h"
+#include "report/engine/DataProvider.h"
+#include "report/engine/Engine.h"
+#include "report/io/TemplateIO.h"
+#include "report/render/PagePainter.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#if __has_include("report/preview/PreviewWindow.h")
+#include "report/preview/PreviewWindow.h"
+#define BRODILO_HAVE_PREVIEW 1
+#endif
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace brodilo::report {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifndef BRODILO_HAVE_PREVIEW
+// Shows page 1 only: stands in while the full preview is not part of the build.
+class PagePreview : public QWidget
+{
+public:
+    explicit PagePreview(const PreparedReport &r, QWidget *parent) : QWidget(parent), m_report(r)
+    {
+        const QSizeF s = r.pages.empty() ? QSizeF(794, 1123) : r.pages.front().size;
+        setFixedSize(s.toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::gray);
+        if (!m_report.pages.empty())
+            paintPage(p, m_report.pages.front(), QRectF(rect()));
+    }
+
+private:
+    const PreparedReport &m_report;
+};
+#endif
+
+} // namespace
 
 BatchCardReport::BatchCardReport(journal::DataSet *plod, journal::DataSet *printSuslo, QWidget *parentWindow)
     : QObject(parentWindow), m_plod(plod), m_printSuslo(printSuslo), m_parentWindow(parentWindow)
 {
-    setObjectName(QStringLiteral("frxReport1"));
+    setObjectName(u"frxReport1"_s);
 }
 
 BatchCardReport::~BatchCardReport() = default;
 
-void BatchCardReport::ShowBatchCard(const QVariant &) { }
-void BatchCardReport::ChangeToExecutableFolder() { }
-PreparedReport BatchCardReport::prepare() { return {}; }
+void BatchCardReport::ShowBatchCard(const QVariant &fruitId)
+{
+    guarded([&] {
+        m_status.clear();
+        m_fruitId = fruitId;
+        m_fruitFound = false;
+
+        // 1. The fruit list is read again, so a fruit added or renamed during this run is found,
+        // and positioned on the batch's fruit by exact ID. Without a match the card shows no
+        // fruit rather than whichever one the list happened to be on.
+        if (m_plod) {
+            if (m_plod->active())
+                m_plod->reopenFetchAll();
+            else {
+                m_plod->open();
+                m_plod->fetchAll();
+            }
+            if (!fruitId.isNull() && fruitId.isValid())
+                m_fruitFound = m_plod->locate(u"ID"_s, fruitId);
+        }
+
+        // 2. The batch: its parameter follows the main list's current row when it opens.
+        if (m_printSuslo && !m_printSuslo->active())
+            m_printSuslo->open();
+
+        // 3. The template, afresh from the current directory; a missing file is no error.
+        struct CloseBatch
+        {
+            journal::DataSet *ds;
+            ~CloseBatch()
+            {
+                // 5. after the preview; also when the template could not be read, so that the
+                // next print opens the batch of the then current row
+                if (ds && ds->active())
+                    ds->close();
+            }
+        } closeBatch{m_printSuslo};
+
+        m_template.clear();
+        m_prepared = PreparedReport();
+        const QString path = QDir::current().absoluteFilePath(templateFileName());
+        QStringList messages;
+        if (QFileInfo::exists(path)) {
+            m_template = readTemplateFile(path, messages); // unreadable: throws, no preview
+        } else {
+            m_status = QStringLiteral("Шаблон \"%1\" не найден в текущей папке %2")
+                           .arg(templateFileName(), QDir::toNativeSeparators(QDir::currentPath()));
+        }
+
+        // 4. Earlier pages are discarded; the card is built and shown modally.
+        m_prepared = prepare();
+        messages += m_prepared.messages;
+        if (m_status.isEmpty() && !m_prepared.notes.isEmpty())
+            m_status = m_prepared.notes.join(u"; "_s);
+        if (!messages.isEmpty())
+            showMessages(messages);
+        showPreview();
+    });
+}
+
+PreparedReport BatchCardReport::prepare()
+{
+    if (m_template.isEmpty())
+        return PreparedReport();
+    DataSetProvider batch(u"IBTable1"_s, m_printSuslo);
+    DataSetProvider fruit(u"IBTable2"_s, m_plod);
+    fruit.setNoCurrentRow(!m_fruitFound);
+    QStringList messages;
+    PreparedReport r = prepareReport(m_template, {&batch, &fruit}, messages);
+    if (r.title.isEmpty())
+        r.title = QFileInfo(m_template.fileName).completeBaseName();
+    return r;
+}
+
+void BatchCardReport::showMessages(const QStringList &messages)
+{
+    if (m_messagesHandler) {
+        m_messagesHandler(messages);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, u"Ошибки отчёта"_s,
+                    u"При построении отчёта возникли ошибки:"_s, QMessageBox::Ok, m_parentWindow);
+    box.setObjectName(u"ReportMessages"_s);
+    box.setDetailedText(messages.join(u'\n'));
+    box.setInformativeText(messages.mid(0, 5).join(u'\n'));
+    box.exec();
+}
+
+void BatchCardReport::showPreview()
+{
+#ifdef BRODILO_HAVE_PREVIEW
+    PreviewWindow preview(m_parentWindow);
+    preview.setObjectName(u"frxPreview"_s);
+    preview.setReport(m_prepared, &m_template, [this] {
+        m_prepared = prepare();
+        return m_prepared;
+    });
+    preview.setStatusText(m_status);
+#else
+    QDialog preview(m_parentWindow);
+    preview.setObjectName(u"frxPreview"_s);
+    preview.setWindowTitle(u"Предварительный просмотр"_s);
+    auto *layout = new QVBoxLayout(&preview);
+    auto *scroll = new QScrollArea(&preview);
+    scroll->setWidget(new PagePreview(m_prepared, scroll));
+    layout->addWidget(scroll);
+    auto *status = new QLabel(m_status, &preview);
+    status->setObjectName(u"StatusLabel"_s);
+    layout->addWidget(status);
+    preview.resize(860, 700);
+#endif
+    // Not maximised and at 100 % whatever the template says: the program's preview settings.
+    preview.setWindowState(preview.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (m_previewHook)
+        QTimer::singleShot(0, &preview, [this, &preview] { guarded([&] { m_previewHook(&preview); }); });
+    preview.exec();
+}
+
+void BatchCardReport::ChangeToExecutableFolder()
+{
+    QString dir = QCoreApplication::applicationFilePath();
+    dir = dir.left(dir.lastIndexOf(u'/') + 1);
+    if (::chdir(QFile::encodeName(dir).constData()) != 0) {
+        const int code = errno;
+        throw Error(QStringLiteral("Не удалось сделать папку программы текущей: %1\nI/O error %2 (%3)")
+                        .arg(QDir::toNativeSeparators(dir))
+                        .arg(code)
+                        .arg(QString::fromLocal8Bit(std::strerror(code)))
+                        .toStdString());
+    }
+}
 
 } // namespace brodilo::report

@@ -44,9 +44,15 @@ public:
 
     // Tests: called with the modal preview once it is shown; the hook may inspect and close it.
     void setPreviewShownHook(std::function<void(QWidget *preview)> hook) { m_previewHook = std::move(hook); }
+    // The engine's own message window for errors of the template and of preparation (a message
+    // box by default); tests record instead.
+    using MessagesHandler = std::function<void(const QStringList &messages)>;
+    void setMessagesHandler(MessagesHandler handler) { m_messagesHandler = std::move(handler); }
 
 private:
     PreparedReport prepare();
+    void showPreview();
+    void showMessages(const QStringList &messages);
 
     journal::DataSet *m_plod;
     journal::DataSet *m_printSuslo;
@@ -57,6 +63,7 @@ private:
     QVariant m_fruitId;
     bool m_fruitFound = false;
     std::function<void(QWidget *)> m_previewHook;
+    MessagesHandler m_messagesHandler;
 };
 
 } // namespace brodilo::report

@@ -314,6 +314,13 @@ public:
 
     QLocale locale() const override { return m_opt.locale; }
 
+    void note(const QString &text)
+    {
+        if (!m_notes.contains(text))
+            m_notes.append(text);
+    }
+    QStringList notes() const { return m_notes; }
+
 private:
     // --- data -------------------------------------------------------------------------------
 
@@ -742,7 +749,7 @@ private:
     {
         if (o.kind() == ObjectKind::Other && !m_noted.contains(o.className())) {
             m_noted.insert(o.className());
-            error(QStringLiteral("Объекты %1 не печатаются").arg(o.className()));
+            note(QStringLiteral("Объекты %1 не печатаются").arg(o.className()));
         }
     }
 
@@ -787,7 +794,7 @@ private:
         for (const Property &p : o.properties())
             if (p.name.startsWith(u"On"_s) && !p.value.isEmpty() && !m_scriptNoted) {
                 m_scriptNoted = true;
-                error(u"Сценарии отчёта сохраняются в шаблоне, но не выполняются"_s);
+                note(u"Сценарии отчёта сохраняются в шаблоне, но не выполняются"_s);
             }
         const QRectF r = o.rect();
         PreparedItem it;
@@ -939,6 +946,7 @@ private:
     QHash<const TemplateObject *, QImage> m_pictures;
     QSet<QString> m_seenErrors;
     QSet<QString> m_noted;
+    QStringList m_notes;
     bool m_scriptNoted = false;
     PreparedReport m_out;
     const TemplateObject *m_page = nullptr;
@@ -1004,6 +1012,7 @@ PreparedReport prepareReport(const Template &tpl, const std::vector<DataProvider
     r.print.collate = root.flag(u"PrintOptions.Collate"_s, true);
     r.print.pageNumbers = root.prop(u"PrintOptions.PageNumbers"_s);
     r.messages = messages;
+    r.notes = preparer.notes();
     return r;
 }
 

@@ -112,7 +112,8 @@ struct PreparedReport
     bool thumbnailVisible = false;
     PrintSettings print;
     QString title;          // ReportOptions.Name, or the template's file name
-    QStringList messages;   // what preparation reported (errors, notes)
+    QStringList messages;   // errors of preparation (the engine's message window shows them)
+    QStringList notes;      // remarks that are no error (objects not drawn, scripts not run)
     bool isEmpty() const { return pages.empty(); }
 };
 

@@ -405,8 +405,9 @@ private slots:
         QVERIFY(item(p, u"Picture1"_s) && !item(p, u"Picture1"_s)->image.isNull());
         QCOMPARE(item(p, u"Shape1"_s)->shape, ShapeKind::RoundRectangle);
         // bar codes are kept but not drawn, scripts are not run: both said once
-        QVERIFY(messages.join(u'\n').contains(u"TfrxBarCodeView"_s));
-        QCOMPARE(messages.filter(u"Сценарии"_s).size(), 1);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(r.notes.join(u'\n').contains(u"TfrxBarCodeView"_s));
+        QCOMPARE(r.notes.filter(u"Сценарии"_s).size(), 1);
         QVERIFY(r.outlineVisible);
         QCOMPARE(r.print.printer, u"По умолчанию"_s);
     }
@@ -581,6 +582,62 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(bool, select);
         QCOMPARE(isSelectStatement(sql), select);
+    }
+
+    // --- the shipped card -------------------------------------------------------------------
+
+    void shippedCardShowsTheBatchOnOnePage_data()
+    {
+        QTest::addColumn<bool>("fruitKnown");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("full batch") << true << u"Ягоды собраны после дождя, кислые; брожение бурное первые три дня."_s;
+        QTest::newRow("fruit not in directory, no note") << false << QString();
+    }
+
+    void shippedCardShowsTheBatchOnOnePage()
+    {
+        QFETCH(bool, fruitKnown);
+        QFETCH(QString, note);
+        QStringList messages;
+        const Template t = readTemplateFile(QString::fromLocal8Bit(qgetenv("BRODILO_SOURCE_DIR")) + u"/report/templates/note.fr3"_s, messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        TableProvider b(u"IBTable1"_s,
+                        {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s, u"PLODVOLUME"_s,
+                         u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s,
+                         u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s, u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s,
+                         u"MYEAR"_s, u"MPLOD"_s},
+                        {{42, 1, 8.0, 2.0, u"Крыжовенное сухое"_s, QDate(2026, 7, 20), 12.0, 8.5, 24.2857142857, 0.7, 15.7857142857,
+                          4.5, 2.25, QDate(2026, 7, 24), 2.25, QDate(2026, 9, 2), QVariant(QMetaType(QMetaType::QDate)), 21.5,
+                          note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(note), 14.0, 2026, u"Крыжовник"_s}});
+        TableProvider f = fruits();
+        f.setCurrentRow(fruitKnown ? 0 : -1);
+        PrepareOptions opt;
+        opt.now = QDateTime(QDate(2026, 12, 31), QTime(10, 0));
+        const PreparedReport r = prepareReport(t, {&b, &f}, messages, opt);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(int(r.pages.size()), 1);
+        QString all = texts(r.pages[0]).join(u'|');
+        all.replace(QChar(0x00A0), u' ');
+        for (const QString &s : {u"Крыжовенное сухое"_s, u"Крыжовник · урожай 2026 года"_s, u"№ 42"_s,
+                                 u"Поставлено на брожение 20 июля 2026 г."_s, u"15,786"_s, u"24,286"_s, u"24.07.2026"_s,
+                                 u"02.09.2026"_s, u"21,5 л"_s, u"страница 1 из 1"_s, u"Напечатано 31.12.2026"_s})
+            QVERIFY2(all.contains(s), qPrintable(s + u" not in "_s + all));
+        QVERIFY(all.contains(fruitKnown ? u"8 / 2"_s : u"нет в справочнике"_s));
+        QVERIFY(all.contains(note.isEmpty() ? u"Примечаний нет."_s : note));
+        // every item inside the printable area
+        const PreparedPage &p = r.pages[0];
+        const QRectF area = p.printableRect().adjusted(-1, -1, 1, 1);
+        for (const PreparedItem &it : p.items)
+            QVERIFY2(area.contains(it.rect.topLeft()) && area.contains(it.rect.bottomRight()), qPrintable(it.sourceName));
+
+        if (const QByteArray out = qgetenv("BRODILO_CARD_PDF"); !out.isEmpty() && fruitKnown) {
+            QPdfWriter pdf(QString::fromLocal8Bit(out));
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setResolution(600);
+            QPainter painter(&pdf);
+            PagePainter().paint(painter, p, QRectF(0, 0, pdf.width(), pdf.height()));
+        }
     }
 
     // --- prepared reports and painting -------------------------------------------------------
