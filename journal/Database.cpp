@@ -114,6 +114,31 @@ QString statementFirstLine(Status &status)
     return QString();
 }
 
+QString openFailureFirstLine(const QString &name, bool remote, const QString &text, int err, bool fileExists)
+{
+    const QString head = QStringLiteral("Не удалось открыть журнал «%1»: ").arg(QDir::toNativeSeparators(name));
+    auto has = [&](const char *s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
+
+    if (has("plugin") || has("Engine12") || has("unavailable database"))
+        return head + QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
+    if (has("already opened with engine instance") || has("lock\" operation") || err == EWOULDBLOCK)
+        return head + QStringLiteral("файл уже открыт другой программой. Закройте её и повторите.");
+    if (has("no permission for read-write access") || err == EROFS)
+        return head + QStringLiteral("файл журнала доступен только для чтения.");
+    if (err == ENOSPC || has("No space left"))
+        return head + QStringLiteral("на диске нет места.");
+    if (err == ENOENT || (!remote && !fileExists))
+        return head + QStringLiteral("файл не найден.");
+    if (err == EACCES || err == EPERM || has("Permission denied"))
+        return head + QStringLiteral("нет прав доступа к файлу.");
+    if (has("not a valid database") || has("corrupt") || has("checksum") || has("wrong page type")
+        || has("unsupported on-disk structure") || has("database file appears"))
+        return head + QStringLiteral("файл повреждён или не является журналом.");
+    if (remote)
+        return head + QStringLiteral("сервер недоступен или отказал в подключении.");
+    return head.left(head.size() - 2) + QLatin1Char('.');
+}
+
 QByteArray toEngine(const QString &sql)
 {
     QByteArray bytes;
@@ -136,29 +161,8 @@ namespace {
 // The Russian first line for a failed attach, by what the engine and the file system say.
 QString openFirstLine(const QString &name, bool remote, fb::Status &status)
 {
-    const QString text = status.engineText();
-    const int err = status.unixErrno();
-    const QString head = QStringLiteral("Не удалось открыть журнал «%1»: ").arg(QDir::toNativeSeparators(name));
-    auto has = [&](const char *s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
-
-    if (has("plugin") || has("Engine12") || has("unavailable database"))
-        return head + QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
-    if (has("already opened with engine instance") || has("lock\" operation") || err == EWOULDBLOCK)
-        return head + QStringLiteral("файл уже открыт другой программой. Закройте её и повторите.");
-    if (has("no permission for read-write access") || err == EROFS)
-        return head + QStringLiteral("файл журнала доступен только для чтения.");
-    if (err == ENOSPC || has("No space left"))
-        return head + QStringLiteral("на диске нет места.");
-    if (err == ENOENT || (!remote && !QFileInfo::exists(name)))
-        return head + QStringLiteral("файл не найден.");
-    if (err == EACCES || err == EPERM || has("Permission denied"))
-        return head + QStringLiteral("нет прав доступа к файлу.");
-    if (has("not a valid database") || has("corrupt") || has("checksum") || has("wrong page type")
-        || has("unsupported on-disk structure") || has("database file appears"))
-        return head + QStringLiteral("файл повреждён или не является журналом.");
-    if (remote)
-        return head + QStringLiteral("сервер недоступен или отказал в подключении.");
-    return head.left(head.size() - 2) + QLatin1Char('.');
+    return fb::openFailureFirstLine(name, remote, status.engineText(), status.unixErrno(),
+                                    remote || QFileInfo::exists(QDir::fromNativeSeparators(name)));
 }
 
 QString perUserLockFolder()

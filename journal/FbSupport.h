@@ -79,6 +79,10 @@ private:
     T *m_p = nullptr;
 };
 
+// Our Russian first line for a failed attach of journal `name`, from the engine's text and errno.
+QString openFailureFirstLine(const QString &name, bool remote, const QString &engineText, int unixErrno,
+                             bool fileExists);
+
 QByteArray toEngine(const QString &sql); // the statement's text in Windows-1251
 QString fromEngine(const char *text);    // names and messages from the engine
 

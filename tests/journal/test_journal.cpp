@@ -1,6 +1,7 @@
 #include "journal/DataSet.h"
 #include "journal/Database.h"
 #include "journal/Display.h"
+#include "journal/FbSupport.h"
 #include "journal/NewJournal.h"
 #include "journal/Reposition.h"
 #include "journal/Statements.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 #include <unistd.h>
 
@@ -634,6 +636,35 @@ private slots:
         QVERIFY2(err.contains(QLatin1String("No space left")) || err.contains(QLatin1String("I/O error")), qPrintable(err));
         QCOMPARE(plod.state(), DataSetState::Insert);
         plod.cancel();
+    }
+
+    // The cases the engine cannot be made to show here, by its texts.
+    void openFailureTexts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("err");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("plugin missing") << QStringLiteral("Error loading plugin Engine12") << 0 << true
+                                        << QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
+        QTest::newRow("no provider") << QStringLiteral("unavailable database") << 0 << true
+                                     << QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
+        QTest::newRow("disk full") << QStringLiteral("I/O error during \"write\" operation") << int(ENOSPC) << true
+                                   << QStringLiteral("на диске нет места.");
+        QTest::newRow("corrupt") << QStringLiteral("database file appears corrupt ()") << 0 << true
+                                 << QStringLiteral("файл повреждён или не является журналом.");
+        QTest::newRow("read-only folder") << QStringLiteral("I/O error") << int(EROFS) << true
+                                          << QStringLiteral("файл журнала доступен только для чтения.");
+    }
+
+    void openFailureTexts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, err);
+        QFETCH(bool, exists);
+        QFETCH(QString, firstLine);
+        QCOMPARE(fb::openFailureFirstLine(QStringLiteral("/x/vino.fdb"), false, engine, err, exists),
+                 QStringLiteral("Не удалось открыть журнал «/x/vino.fdb»: ") + firstLine);
     }
 
     void reconnectGoesToExecutableJournal()
