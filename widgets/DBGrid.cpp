@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace brodilo::widgets {
 
@@ -59,7 +60,7 @@ void DBGridModel::setDataSource(DataSource *source)
     if (source) {
         const auto resetAll = [this] { guarded([&] { reset(); }); };
         connect(source, &DataSource::dataSetChanged, this, resetAll);
-        connect(source, &DataSource::activeChanged, this, resetAll);
+        // Opening and closing announce themselves with rowsReset too (or enableControls does).
         connect(source, &DataSource::rowsReset, this, resetAll);
         connect(source, &DataSource::rowsFetched, this,
                 [this](int first, int last) { guarded([&] { onRowsFetched(first, last); }); });
@@ -181,6 +182,7 @@ void DBGridModel::resolveColumns()
 
 void DBGridModel::reset()
 {
+    const QScopedValueRollback guard(m_resetting, true);
     beginResetModel();
     resolveColumns();
     const DataSet *ds = dataSet();
@@ -359,12 +361,12 @@ bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int r
 bool DBGridModel::canFetchMore(const QModelIndex &parent) const
 {
     const DataSet *ds = dataSet();
-    return !parent.isValid() && ds && ds->active() && !ds->allFetched();
+    return !parent.isValid() && !m_resetting && ds && ds->active() && !ds->allFetched();
 }
 
 void DBGridModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid())
+    if (parent.isValid() || m_resetting)
         return;
     guarded([&] {
         if (DataSet *ds = dataSet(); ds && ds->active() && !ds->allFetched())
@@ -781,9 +783,8 @@ void DBGrid::rowUp()
         ds->cancel(); // an untouched appended row is dropped
         return;
     }
-    if (row <= 0)
-        return;
-    if (!dataSource()->checkBrowseMode())
+    // At the top nothing moves, but trying to leave still posts a changed row.
+    if (!dataSource()->checkBrowseMode() || row <= 0)
         return;
     ds->moveTo(qMin(row - 1, ds->recordCount() - 1));
 }
@@ -936,9 +937,11 @@ bool DBGrid::handleKey(QKeyEvent *event, bool fromEditor)
         // Typing over a cell opens it with the typed text in place of the old.
         if (!startEditing())
             return true;
+        const bool opened = !m_editor;
         openCellEditor();
         if (QLineEdit *editor = m_editor) {
-            editor->selectAll();
+            if (opened)
+                editor->selectAll();
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
                            event->isAutoRepeat(), ushort(event->count()));
             QApplication::sendEvent(editor, &copy);

@@ -89,6 +89,7 @@ private:
     // to their old places.
     int m_pendingInsert = -1;
     int m_pendingRemove = -1;
+    bool m_resetting = false; // no fetching into a reset that is being announced
 };
 
 class DBGrid;
