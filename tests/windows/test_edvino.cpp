@@ -1,0 +1,669 @@
+// The record dialog driven as a user drives it: keys, focus changes, buttons; then the rows
+// that reached the journal are read back over a second connection and compared exactly.
+
+#include "calc/MustCalculator.h"
+#include "core/Guarded.h"
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "journal/NewJournal.h"
+#include "widgets/Confirm.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupComboBox.h"
+#include "windows/EdVino.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <memory>
+
+using namespace brodilo;
+using namespace Qt::StringLiterals;
+using brodilo::windows::TEdVinoForm;
+
+namespace {
+
+using Row = QVariantMap;
+
+const QStringList kResults = { QStringLiteral("SUSLOFINAL"), QStringLiteral("WATER"),
+                               QStringLiteral("SHUGARALL"), QStringLiteral("SHUGARFIRST"),
+                               QStringLiteral("SHUGARLAST") };
+
+QString dmy(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Rows of a select, read over a connection of its own: only committed work is seen.
+QList<Row> readRows(const QString &path, const QString &sql)
+{
+    journal::Database db;
+    db.setDatabaseName(path);
+    db.open();
+    journal::DataSet ds;
+    ds.setDatabase(&db);
+    ds.setSelectSql(sql);
+    ds.open();
+    ds.fetchAll();
+    QList<Row> rows;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        Row row;
+        for (int c = 0; c < ds.fieldCount(); ++c)
+            row.insert(ds.field(c).name, ds.cellValue(r, c));
+        rows << row;
+    }
+    ds.close();
+    return rows;
+}
+
+quint64 bits(double v)
+{
+    return std::bit_cast<quint64>(v);
+}
+
+
+// Typed as a keyboard would, also letters beyond ASCII (QTest::keyClicks takes ASCII only).
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(w, char(ch.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+    }
+}
+
+} // namespace
+
+class TestEdVino : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scripted_data();
+    void scripted();
+    void defaultsGiveTheWorkedExample();
+    void captionsAfterManyOpenings();
+    void printShowsTheStoredFruit();
+    void hintsAreSetOnCreation();
+
+private:
+    void makeJournal(bool withFruits);
+    int seedBatch();
+    QList<Row> batches() const;
+    QList<Row> fruits() const;
+    std::unique_ptr<TEdVinoForm> openDialog(int mode, const QVariant &id);
+    void runStep(TEdVinoForm &dlg, const QString &step);
+    template<typename T = QWidget>
+    T *child(TEdVinoForm &dlg, const QString &name)
+    {
+        T *w = dlg.findChild<T *>(name);
+        if (!w)
+            qFatal("no child %s", qPrintable(name));
+        return w;
+    }
+
+    QTemporaryDir m_lockDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<journal::Database> m_db;
+    QStringList m_errors;
+    QList<QVariant> m_printed;
+};
+
+void TestEdVino::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The engine keeps its lock folder for the whole process.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", m_lockDir.path().toUtf8());
+    setErrorHandler([this](const QString &text) { m_errors << text; });
+    widgets::setConfirmHandler([](const QString &) { return true; });
+}
+
+void TestEdVino::init()
+{
+    m_errors.clear();
+    m_printed.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
+}
+
+void TestEdVino::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestEdVino::makeJournal(bool withFruits)
+{
+    m_path = m_dir->filePath(QStringLiteral("vino.fdb"));
+    journal::createJournal(m_path);
+    m_db = std::make_unique<journal::Database>();
+    m_db->setDatabaseName(m_path);
+    m_db->open();
+    if (!withFruits) {
+        journal::DataSet plod;
+        plod.setDatabase(m_db.get());
+        plod.setSelectSql(QStringLiteral("SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD"));
+        plod.setDeleteSql(QStringLiteral("DELETE FROM PLOD WHERE ID = :OLD_ID"));
+        plod.setAutoCommit(true);
+        plod.open();
+        while (!plod.isEmpty())
+            plod.remove();
+        plod.close();
+    }
+}
+
+// A stored batch of the first fruit with its results (the worked example); returns its ID.
+int TestEdVino::seedBatch()
+{
+    journal::DataSet ds;
+    ds.setDatabase(m_db.get());
+    ds.setSelectSql(QStringLiteral("SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, "
+                                   "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, "
+                                   "SHUGARFIRST, DATALAST, SHUGARLAST, GRADUS FROM SUSLO"));
+    ds.setInsertSql(QStringLiteral(
+        "INSERT INTO SUSLO( ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, SUSLOVOLUME, "
+        "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, GRADUS ) "
+        "VALUES( :ID, :PLODID, :SHUGARPLOD, :KISLOTAPLOD, :NAME, :DATABEG, :SUSLOVOLUME, "
+        ":SUSLOFINAL, :KISLOTAVINO, :WATER, :SHUGARALL, :SHUGARFIRST, :DATALAST, :SHUGARLAST, "
+        ":GRADUS )"));
+    ds.setKeyField(QStringLiteral("ID"));
+    ds.setGeneratorName(QStringLiteral("SUSLO_ID"));
+    ds.setAutoCommit(true);
+    ds.open();
+    const QList<Row> plod = fruits();
+    const calc::MustInputs in { 20, 18, 1.0, 0.8, 12 };
+    const calc::MustResults r = calc::MustCalculator::Calculate(in);
+    ds.insert();
+    ds.setValue(QStringLiteral("PLODID"), plod.at(0).value(QStringLiteral("ID")));
+    ds.setValue(QStringLiteral("SHUGARPLOD"), in.ShugarPlod);
+    ds.setValue(QStringLiteral("KISLOTAPLOD"), in.KislotaPlod);
+    ds.setValue(QStringLiteral("NAME"), QStringLiteral("Крыжовенное"));
+    ds.setValue(QStringLiteral("DATABEG"), QDate(2009, 9, 15));
+    ds.setValue(QStringLiteral("SUSLOVOLUME"), in.SusloVolume);
+    ds.setValue(QStringLiteral("KISLOTAVINO"), in.KislotaVino);
+    ds.setValue(QStringLiteral("GRADUS"), in.Gradus);
+    ds.setValue(QStringLiteral("SUSLOFINAL"), r.SusloFinal);
+    ds.setValue(QStringLiteral("WATER"), r.Water);
+    ds.setValue(QStringLiteral("SHUGARALL"), r.ShugarAll);
+    ds.setValue(QStringLiteral("SHUGARFIRST"), r.ShugarFirst);
+    ds.setValue(QStringLiteral("SHUGARLAST"), r.ShugarLast);
+    ds.setValue(QStringLiteral("DATALAST"), QDate(2009, 9, 19));
+    ds.post();
+    const int id = ds.asInteger(QStringLiteral("ID"));
+    ds.close();
+    return id;
+}
+
+QList<Row> TestEdVino::batches() const
+{
+    return readRows(m_path,
+                    QStringLiteral("SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, "
+                                   "PLODVOLUME, SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, "
+                                   "SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, "
+                                   "DATAEND, VINOVOLUME, NOTE, GRADUS FROM SUSLO ORDER BY ID"));
+}
+
+QList<Row> TestEdVino::fruits() const
+{
+    return readRows(m_path, QStringLiteral("SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD"));
+}
+
+std::unique_ptr<TEdVinoForm> TestEdVino::openDialog(int mode, const QVariant &id)
+{
+    auto dlg = std::make_unique<TEdVinoForm>(
+        m_db.get(), [this](const QVariant &fruit) { m_printed << fruit; }, nullptr);
+    dlg->setEditMode(mode);
+    if (mode != 1)
+        dlg->setRecordId(id);
+    dlg->show();
+    if (!QTest::qWaitForWindowActive(dlg.get()))
+        qWarning("record dialog not active");
+    return dlg;
+}
+
+// One user action or one look at the screen:
+//   type:OBJ:TEXT  focus OBJ, then type TEXT      clear:OBJ   focus OBJ, select all, erase
+//   focus:OBJ      move the focus to OBJ           key:NAME    a key to the focused control
+//   click:OBJ      click a button                  choose:N    pick the N-th fruit (0-based)
+//   text:OBJ:TEXT  the text shown by OBJ           title:TEXT  the window caption
+//   focused:OBJ    OBJ has the focus               hidden:OBJ / shown:OBJ / disabled:OBJ
+//   errors:N       N errors reported so far        error:TEXT  the last error contains TEXT
+// In texts "{today}" and "{today+4}" stand for those days as dd.MM.yyyy.
+void TestEdVino::runStep(TEdVinoForm &dlg, const QString &stepIn)
+{
+    QString step = stepIn;
+    step.replace(QStringLiteral("{today}"), dmy(QDate::currentDate()));
+    step.replace(QStringLiteral("{today+4}"), dmy(QDate::currentDate().addDays(4)));
+    const int colon = step.indexOf(QLatin1Char(':'));
+    const QString verb = step.left(colon);
+    const QString rest = step.mid(colon + 1);
+    const QString obj = rest.section(QLatin1Char(':'), 0, 0);
+    const QString arg = rest.section(QLatin1Char(':'), 1);
+    const QByteArray where = stepIn.toUtf8();
+
+    if (verb == u"type" || verb == u"clear" || verb == u"focus") {
+        QWidget *w = child(dlg, obj);
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QVERIFY2(w->hasFocus(), where.constData());
+        if (verb == u"clear") {
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w, Qt::Key_Backspace);
+        } else if (verb == u"type") {
+            typeText(w, arg);
+        }
+    } else if (verb == u"key") {
+        QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
+        const Qt::Key key = rest == u"Return" ? Qt::Key_Return
+                : rest == u"Enter"            ? Qt::Key_Enter
+                : rest == u"Escape"           ? Qt::Key_Escape
+                                              : Qt::Key_Tab;
+        QTest::keyClick(w, key);
+    } else if (verb == u"click") {
+        QTest::mouseClick(child(dlg, obj), Qt::LeftButton);
+    } else if (verb == u"choose") {
+        auto *combo = child<QComboBox>(dlg, QStringLiteral("sDBLookupComboBox1"));
+        combo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const int want = rest.toInt();
+        while (combo->currentIndex() < want)
+            QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > want)
+            QTest::keyClick(combo, Qt::Key_Up);
+    } else if (verb == u"text") {
+        QWidget *w = child(dlg, obj);
+        QString shown;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            shown = l->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            shown = e->text();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            shown = c->currentText();
+        QVERIFY2(shown == arg, qPrintable(stepIn + QStringLiteral(" → ") + shown));
+    } else if (verb == u"title") {
+        QCOMPARE(dlg.windowTitle(), rest);
+    } else if (verb == u"focused") {
+        QVERIFY2(child(dlg, obj)->hasFocus(), where.constData());
+    } else if (verb == u"hidden") {
+        QVERIFY2(child(dlg, obj)->isHidden(), where.constData());
+    } else if (verb == u"shown") {
+        QVERIFY2(!child(dlg, obj)->isHidden(), where.constData());
+    } else if (verb == u"disabled") {
+        QVERIFY2(!child(dlg, obj)->isEnabled(), where.constData());
+    } else if (verb == u"errors") {
+        QVERIFY2(m_errors.size() == rest.toInt(), qPrintable(stepIn + QStringLiteral(" → ")
+                                                              + m_errors.join(u'|')));
+    } else if (verb == u"error") {
+        QVERIFY2(!m_errors.isEmpty() && m_errors.last().contains(rest),
+                 qPrintable(stepIn + QStringLiteral(" → ") + m_errors.join(u'|')));
+    } else {
+        QFAIL(where.constData());
+    }
+}
+
+void TestEdVino::scripted_data()
+{
+    QTest::addColumn<int>("mode");        // 1 add, 2 change (a seeded batch), 3 delete it
+    QTest::addColumn<bool>("fruitList");  // the journal has its fruits
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<bool>("stillOpen");  // after the script
+    QTest::addColumn<int>("batches");     // stored batches afterwards
+    // Expected columns of the last stored batch; doubles compare bit for bit. The key
+    // u"results"_s = u"fresh"_s checks that the five results are the calculator's for the stored
+    // inputs, u"null"_s that all five are empty.
+    QTest::addColumn<Row>("stored");
+
+    const QStringList defaults = { u"text:Label13:1,497"_s, u"text:Label14:0,600"_s,
+                                   u"text:Label15:0,360"_s, u"text:Label16:0,240"_s,
+                                   u"text:Label21:2,857"_s };
+
+    QTest::newRow("add: defaults, Ок")
+        << 1 << true
+        << (defaults
+            + QStringList { u"title:Редактирование записи , добавление"_s,
+                            u"text:Label12:и {today+4}г.:"_s, u"hidden:Button3"_s,
+                            u"focused:sDBLookupComboBox1"_s, u"text:sDBEdit5:1"_s,
+                            u"text:sDBEdit6:0,7"_s, u"text:sDBEdit7:14"_s, u"text:sDBEdit2:8"_s,
+                            u"text:sDBEdit3:2"_s, u"click:Button1"_s, u"errors:0"_s })
+        << false << 1
+        << Row { { u"SUSLOVOLUME"_s, 1.0 }, { u"KISLOTAVINO"_s, 0.7 }, { u"GRADUS"_s, 14.0 },
+                 { u"SHUGARPLOD"_s, 8.0 }, { u"KISLOTAPLOD"_s, 2.0 },
+                 { u"DATABEG"_s, QDate::currentDate() }, { u"DATALAST"_s, QDate::currentDate().addDays(4) },
+                 { u"NAME"_s, QVariant() }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("typing changes no result until the input is left")
+        << 1 << true
+        << (QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s } + defaults
+            + QStringList { u"focus:sDBEdit6"_s, u"text:Label21:5,714"_s, u"text:Label13:2,994"_s,
+                            u"text:Label14:1,200"_s, u"click:Button1"_s })
+        << false << 1 << Row { { u"SUSLOVOLUME"_s, 2.0 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("Enter right after typing stores fresh results")
+        << 1 << true
+        << (QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:3"_s } + defaults
+            + QStringList { u"key:Return"_s, u"errors:0"_s })
+        << false << 1 << Row { { u"SUSLOVOLUME"_s, 3.0 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("keypad Enter after typing the degree")
+        << 1 << true
+        << QStringList { u"clear:sDBEdit7"_s, u"type:sDBEdit7:11,5"_s, u"key:Enter"_s }
+        << false << 1 << Row { { u"GRADUS"_s, 11.5 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("a new start date stores its second portion")
+        << 1 << true
+        << QStringList { u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:15092009"_s,
+                         u"focus:sDBEdit1"_s, u"text:Label12:и 19.09.2009г.:"_s, u"click:Button1"_s }
+        << false << 1
+        << Row { { u"DATABEG"_s, QDate(2009, 9, 15) }, { u"DATALAST"_s, QDate(2009, 9, 19) },
+                 { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("a new start date and Enter at once")
+        << 1 << true
+        << QStringList { u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:01032024"_s, u"key:Return"_s }
+        << false << 1
+        << Row { { u"DATABEG"_s, QDate(2024, 3, 1) }, { u"DATALAST"_s, QDate(2024, 3, 5) } };
+
+    QTest::newRow("a cleared start date shows day 0 + 4 while typing")
+        << 1 << true
+        << QStringList { u"clear:sDBDateEdit1"_s, u"text:Label12:и 03.01.1900г.:"_s, u"click:Button2"_s }
+        << false << 0 << Row {};
+
+    QTest::newRow("a start date before 30.12.1899")
+        << 1 << true
+        << QStringList { u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:01011899"_s, u"focus:sDBEdit5"_s,
+                         u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s, u"focus:sDBEdit6"_s, u"click:Button1"_s }
+        << false << 1
+        << Row { { u"DATABEG"_s, QDate(1899, 1, 1) }, { u"DATALAST"_s, QDate(1899, 1, 5) },
+                 { u"SUSLOVOLUME"_s, 2.0 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("choosing a fruit overwrites typed sugar and acidity")
+        << 1 << true
+        << QStringList { u"clear:sDBEdit2"_s, u"type:sDBEdit2:99"_s, u"clear:sDBEdit3"_s,
+                         u"type:sDBEdit3:9"_s, u"focus:sDBEdit1"_s, u"choose:1"_s, u"click:Button1"_s }
+        << false << 1 << Row { { u"fruit"_s, 1 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("a cleared input: results kept while editing, stored empty")
+        << 1 << true
+        << (QStringList { u"clear:sDBEdit7"_s, u"focus:sDBEdit1"_s } + defaults
+            + QStringList { u"click:Button1"_s, u"errors:0"_s, u"text:Label13:мало данных"_s,
+                            u"text:Label21:мало данных"_s })
+        << false << 1 << Row { { u"GRADUS"_s, QVariant() }, { u"results"_s, u"null"_s } };
+
+    QTest::newRow("wine acidity 0: the error, Ок keeps the dialog open")
+        << 1 << true
+        << (QStringList { u"clear:sDBEdit6"_s, u"type:sDBEdit6:0"_s, u"focus:sDBEdit1"_s, u"errors:1"_s,
+                          u"error:Floating point division by zero"_s }
+            + defaults
+            + QStringList { u"click:Button1"_s, u"errors:2"_s, u"error:Floating point division by zero"_s,
+                            u"text:sDBEdit6:0"_s })
+        << true << 0 << Row {};
+
+    QTest::newRow("wine acidity 0 and juice 0: invalid operation")
+        << 1 << true
+        << QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:0"_s, u"focus:sDBEdit1"_s,
+                         u"clear:sDBEdit6"_s, u"type:sDBEdit6:0"_s, u"focus:sDBEdit1"_s,
+                         u"error:Invalid floating point operation"_s, u"click:Button2"_s }
+        << false << 0 << Row {};
+
+    QTest::newRow("a text the journal cannot hold keeps the dialog open")
+        << 1 << true
+        << QStringList { u"type:sDBEdit1:Вино 漢"_s, u"click:Button1"_s, u"errors:1"_s,
+                         u"text:sDBEdit1:Вино 漢"_s, u"click:Button2"_s }
+        << false << 0 << Row {};
+
+    QTest::newRow("Отмена drops the new batch")
+        << 1 << true << QStringList { u"type:sDBEdit1:Смородиновое"_s, u"click:Button2"_s }
+        << false << 0 << Row {};
+
+    QTest::newRow("Esc is Отмена")
+        << 1 << true << QStringList { u"type:sDBEdit1:Смородиновое"_s, u"key:Escape"_s }
+        << false << 0 << Row {};
+
+    QTest::newRow("first add with an empty fruit list")
+        << 1 << false
+        << QStringList { u"text:Label13:0"_s, u"text:Label14:0"_s, u"text:Label15:0"_s, u"text:Label16:0"_s,
+                         u"text:Label21:мало данных"_s, u"click:Button1"_s, u"errors:0"_s }
+        << false << 1
+        << Row { { u"PLODID"_s, QVariant() }, { u"SHUGARPLOD"_s, QVariant() }, { u"results"_s, u"null"_s } };
+
+    QTest::newRow("change: the stored batch is shown, nothing recomputed")
+        << 2 << true
+        << QStringList { u"title:Редактирование записи , изменение"_s, u"text:Label12:и 19.09.2009г.:"_s,
+                         u"text:Label21:25,000"_s, u"text:Label13:4,100"_s, u"text:Label14:1,500"_s,
+                         u"text:Label15:0,900"_s, u"text:Label16:0,600"_s, u"shown:Button3"_s,
+                         u"text:sDBEdit1:Крыжовенное"_s, u"click:Button2"_s }
+        << false << 1 << Row { { u"NAME"_s, u"Крыжовенное"_s }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("change: Enter right after typing the name stores it")
+        << 2 << true << QStringList { u"clear:sDBEdit1"_s, u"type:sDBEdit1:Новое"_s, u"key:Return"_s }
+        << false << 1 << Row { { u"NAME"_s, u"Новое"_s }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("change: an empty name is stored as null")
+        << 2 << true << QStringList { u"clear:sDBEdit1"_s, u"focus:sDBEdit5"_s, u"click:Button1"_s }
+        << false << 1 << Row { { u"NAME"_s, QVariant() } };
+
+    QTest::newRow("change: new juice volume recomputes")
+        << 2 << true
+        << QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:40"_s, u"text:Label21:25,000"_s,
+                         u"focus:sDBEdit1"_s, u"text:Label21:50,000"_s, u"click:Button1"_s }
+        << false << 1 << Row { { u"SUSLOVOLUME"_s, 40.0 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("change: Отмена keeps the stored batch")
+        << 2 << true
+        << QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:40"_s, u"focus:sDBEdit1"_s, u"click:Button2"_s }
+        << false << 1 << Row { { u"SUSLOVOLUME"_s, 20.0 }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("delete: inputs disabled, Ок deletes at once")
+        << 3 << true
+        << QStringList { u"title:Редактирование записи , удаление"_s, u"disabled:GroupBox1"_s,
+                         u"disabled:GroupBox3"_s, u"disabled:Button3"_s, u"disabled:sDBEdit5"_s,
+                         u"text:Label21:25,000"_s, u"click:Button1"_s, u"errors:0"_s }
+        << false << 0 << Row {};
+
+    QTest::newRow("delete: Отмена keeps the batch")
+        << 3 << true << QStringList { u"click:Button2"_s } << false << 1 << Row {};
+}
+
+void TestEdVino::scripted()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, fruitList);
+    QFETCH(QStringList, script);
+    QFETCH(bool, stillOpen);
+    QFETCH(int, batches);
+    QFETCH(Row, stored);
+
+    makeJournal(fruitList);
+    const int id = mode == 1 ? 0 : seedBatch();
+    const QList<Row> plod = fruits();
+    auto dlg = openDialog(mode, id);
+    for (const QString &step : script) {
+        runStep(*dlg, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(dlg->isVisible(), stillOpen);
+
+    const QList<Row> rows = this->batches();
+    QCOMPARE(rows.size(), batches);
+    if (stored.isEmpty())
+        return;
+    const Row &row = rows.last();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        const QString key = it.key();
+        if (key == u"results") {
+            if (it.value().toString() == u"null") {
+                for (const QString &r : kResults)
+                    QVERIFY2(row.value(r).isNull(), qPrintable(r));
+                continue;
+            }
+            calc::MustInputs in;
+            in.SusloVolume = row.value(QStringLiteral("SUSLOVOLUME")).toDouble();
+            in.ShugarPlod = row.value(QStringLiteral("SHUGARPLOD")).toDouble();
+            in.KislotaPlod = row.value(QStringLiteral("KISLOTAPLOD")).toDouble();
+            in.KislotaVino = row.value(QStringLiteral("KISLOTAVINO")).toDouble();
+            in.Gradus = row.value(QStringLiteral("GRADUS")).toDouble();
+            const calc::MustResults r = calc::MustCalculator::Calculate(in);
+            QCOMPARE(bits(row.value(QStringLiteral("SUSLOFINAL")).toDouble()), bits(r.SusloFinal));
+            QCOMPARE(bits(row.value(QStringLiteral("WATER")).toDouble()), bits(r.Water));
+            QCOMPARE(bits(row.value(QStringLiteral("SHUGARALL")).toDouble()), bits(r.ShugarAll));
+            QCOMPARE(bits(row.value(QStringLiteral("SHUGARFIRST")).toDouble()), bits(r.ShugarFirst));
+            QCOMPARE(bits(row.value(QStringLiteral("SHUGARLAST")).toDouble()), bits(r.ShugarLast));
+            continue;
+        }
+        if (key == u"fruit") {
+            const Row &fruit = plod.at(it.value().toInt());
+            QCOMPARE(row.value(QStringLiteral("PLODID")).toInt(), fruit.value(QStringLiteral("ID")).toInt());
+            QCOMPARE(bits(row.value(QStringLiteral("SHUGARPLOD")).toDouble()),
+                     bits(fruit.value(QStringLiteral("SHUGAR")).toDouble()));
+            QCOMPARE(bits(row.value(QStringLiteral("KISLOTAPLOD")).toDouble()),
+                     bits(fruit.value(QStringLiteral("KISLOTA")).toDouble()));
+            continue;
+        }
+        const QVariant want = it.value();
+        const QVariant have = row.value(key);
+        if (!want.isValid() || want.isNull()) {
+            QVERIFY2(have.isNull(), qPrintable(key + QStringLiteral(" = ") + have.toString()));
+        } else if (want.typeId() == QMetaType::Double) {
+            QVERIFY2(!have.isNull(), qPrintable(key));
+            QCOMPARE(bits(have.toDouble()), bits(want.toDouble()));
+        } else if (want.typeId() == QMetaType::QDate) {
+            QCOMPARE(have.toDate(), want.toDate());
+        } else {
+            QCOMPARE(have.toString(), want.toString());
+        }
+    }
+    // Whatever the path, the second portion belongs to the start date stored beside it.
+    const QDate beg = row.value(QStringLiteral("DATABEG")).toDate();
+    if (beg.isValid())
+        QCOMPARE(row.value(QStringLiteral("DATALAST")).toDate(), beg.addDays(4));
+}
+
+void TestEdVino::defaultsGiveTheWorkedExample()
+{
+    makeJournal(true);
+    auto dlg = openDialog(1, 0);
+    QTest::keyClick(dlg->focusWidget(), Qt::Key_Return);
+    QVERIFY(!dlg->isVisible());
+    const QList<Row> rows = batches();
+    QCOMPARE(rows.size(), 1);
+    const Row &r = rows.first();
+    QCOMPARE(r.value(QStringLiteral("SUSLOFINAL")).toDouble(), 2.8571428571428572);
+    QCOMPARE(bits(r.value(QStringLiteral("SHUGARALL")).toDouble()), bits(0.59999999999999998));
+    QCOMPARE(bits(r.value(QStringLiteral("WATER")).toDouble()), bits(1.4971428571428573));
+    QCOMPARE(bits(r.value(QStringLiteral("SHUGARFIRST")).toDouble()), bits(0.35999999999999999));
+    QCOMPARE(bits(r.value(QStringLiteral("SHUGARLAST")).toDouble()), bits(0.23999999999999999));
+    QCOMPARE(bits(r.value(QStringLiteral("SUSLOFINAL")).toDouble()), bits(2.8571428571428572));
+    QVERIFY(r.value(QStringLiteral("ID")).toInt() > 0);
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+}
+
+void TestEdVino::captionsAfterManyOpenings()
+{
+    makeJournal(true);
+    const int id = seedBatch();
+    TEdVinoForm dlg(m_db.get(), {}, nullptr);
+    const QString base = QStringLiteral("Редактирование записи");
+    QCOMPARE(dlg.windowTitle(), base);
+    const struct
+    {
+        int mode;
+        const char16_t *suffix;
+        bool printShown;
+    } runs[] = { { 2, u" , изменение", true }, { 1, u" , добавление", false },
+                 { 3, u" , удаление", false }, { 3, u" , удаление", false },
+                 { 2, u" , изменение", true }, { 3, u" , удаление", true },
+                 { 1, u" , добавление", false } };
+    for (const auto &run : runs) {
+        dlg.setEditMode(run.mode);
+        if (run.mode != 1)
+            dlg.setRecordId(id);
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), base + QString::fromUtf16(run.suffix));
+        // Delete mode leaves the button as the showing before it left it.
+        QCOMPARE(!dlg.findChild<QPushButton *>(QStringLiteral("Button3"))->isHidden(),
+                 run.printShown);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(!dlg.IBTable1()->active());
+        QVERIFY(!dlg.IBTable2()->active());
+    }
+    QCOMPARE(batches().size(), 1);
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+}
+
+void TestEdVino::printShowsTheStoredFruit()
+{
+    makeJournal(true);
+    const int id = seedBatch();
+    const QList<Row> plod = fruits();
+    auto dlg = openDialog(2, id);
+    runStep(*dlg, QStringLiteral("choose:2"));
+    QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QCOMPARE(m_printed.size(), 1);
+    QCOMPARE(m_printed.first().toInt(), plod.at(0).value(QStringLiteral("ID")).toInt());
+    // The dialog is still open on the unsaved choice.
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->IBTable1()->value(QStringLiteral("PLODID")).toInt(),
+             plod.at(2).value(QStringLiteral("ID")).toInt());
+}
+
+void TestEdVino::hintsAreSetOnCreation()
+{
+    makeJournal(true);
+    TEdVinoForm dlg(m_db.get(), {}, nullptr);
+    const QString cr(QChar(13));
+    QCOMPARE(dlg.findChild<QWidget *>(QStringLiteral("sDBEdit5"))->toolTip(),
+             QStringLiteral("Количество отжатого сока из ягод.") + cr
+                 + QStringLiteral("Параметр, необходимый для расчёта."));
+    QCOMPARE(dlg.findChild<QWidget *>(QStringLiteral("sDBEdit7"))->toolTip().count(cr), 6);
+    for (const char *name : { "Label8", "Label6", "Label4", "Label7", "Label5" })
+        QCOMPARE(dlg.findChild<QLabel *>(QString::fromUtf8(name))->toolTip(),
+                 QStringLiteral("Параметр, необходимый для расчёта"));
+    QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("Label22"))->toolTip(),
+             QStringLiteral("Справочный параметр"));
+
+    // The hint window wraps at 350 pixels and its lines are the hint's lines.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QWidget *edit4 = dlg.findChild<QWidget *>(QStringLiteral("sDBEdit4"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit4->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit4, &help);
+    auto *window = qobject_cast<QLabel *>(
+        [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"sAlphaHints1Window")
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        }());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->width() <= 350);
+    QVERIFY(window->text().startsWith(QStringLiteral("Для оценки")));
+    QVERIFY(window->text().contains(QChar(10)));
+    QCOMPARE(edit4->toolTipDuration(), 10000);
+    dlg.reject();
+}
+
+QTEST_MAIN(TestEdVino)
+#include "test_edvino.moc"

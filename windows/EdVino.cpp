@@ -1,0 +1,832 @@
+#include "windows/EdVino.h"
+
+#include "calc/MustCalculator.h"
+#include "core/Guarded.h"
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBLookupComboBox.h"
+#include "widgets/DBMemo.h"
+#include "widgets/DataSource.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <bit>
+
+namespace brodilo::windows {
+
+using journal::DataSetState;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Редактирование записи");
+const QString kTooFewData = QStringLiteral("мало данных");
+const QString kSecondPortionDesign = QStringLiteral("и через 4 дня, кг:");
+
+// The twenty stored columns in table order; every batch statement lists them so.
+const QStringList &batchColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("ID"),          QStringLiteral("PLODID"),      QStringLiteral("SHUGARPLOD"),
+        QStringLiteral("KISLOTAPLOD"), QStringLiteral("NAME"),        QStringLiteral("DATABEG"),
+        QStringLiteral("PLODVOLUME"),  QStringLiteral("SUSLOVOLUME"), QStringLiteral("SUSLOFINAL"),
+        QStringLiteral("KISLOTAVINO"), QStringLiteral("WATER"),       QStringLiteral("SHUGARALL"),
+        QStringLiteral("SHUGARFIRST"), QStringLiteral("DATALAST"),    QStringLiteral("SHUGARLAST"),
+        QStringLiteral("DATAOSADOK"),  QStringLiteral("DATAEND"),     QStringLiteral("VINOVOLUME"),
+        QStringLiteral("NOTE"),        QStringLiteral("GRADUS"),
+    };
+    return columns;
+}
+
+QString joinedColumns(const QString &prefix)
+{
+    QStringList out;
+    for (const QString &c : batchColumns())
+        out << prefix + c;
+    return out.join(QStringLiteral(", "));
+}
+
+QString oneBatchSql()
+{
+    return QStringLiteral("SELECT ") + joinedColumns(QString())
+        + QStringLiteral(", extract(year from databeg) as myear, (select name from plod where "
+                         "plod.id=suslo.plodid) as mplod FROM SUSLO where id=:id");
+}
+
+QString batchInsertSql()
+{
+    return QStringLiteral("INSERT INTO SUSLO( ") + joinedColumns(QString())
+        + QStringLiteral(" ) VALUES( ") + joinedColumns(QStringLiteral(":")) + QStringLiteral(" )");
+}
+
+QString batchUpdateSql()
+{
+    QStringList sets;
+    for (const QString &c : batchColumns().mid(1))
+        sets << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE SUSLO SET ") + sets.join(QStringLiteral(", "))
+        + QStringLiteral(" WHERE ID = :OLD_ID");
+}
+
+QString batchRefreshSql()
+{
+    return QStringLiteral("SELECT ") + joinedColumns(QString())
+        + QStringLiteral(" FROM SUSLO WHERE SUSLO.ID = :OLD_ID");
+}
+
+const QColor kInputColor(237, 245, 255);
+const QColor kLookupColor(239, 246, 255);
+
+void paintInput(QWidget *w, const QColor &base)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, Qt::black);
+    w->setPalette(p);
+}
+
+void paintBlue(QLabel *label)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label->setPalette(p);
+}
+
+QString hintLines(std::initializer_list<const char16_t *> lines)
+{
+    QStringList out;
+    for (const char16_t *l : lines)
+        out << QString::fromUtf16(l);
+    return out.join(QChar(13));
+}
+
+// Writes a field only when its value changes. Any write repaints the whole row in the bound
+// inputs, which would replace a text being typed into another input.
+void writeChanged(journal::DataSet *ds, const QString &field, const QVariant &value)
+{
+    const QVariant have = ds->value(field);
+    const bool same = value.isNull() ? have.isNull()
+        : !have.isNull()
+            && (value.typeId() == QMetaType::Double
+                    ? std::bit_cast<quint64>(have.toDouble()) == std::bit_cast<quint64>(value.toDouble())
+                    : have == value);
+    if (!same)
+        ds->setValue(field, value);
+}
+
+} // namespace
+
+// The dialog's hint window (sAlphaHints1): wraps at 350 pixels and stays up to 10 seconds.
+// Hints keep their lines joined by a carriage return; they are shown one line each.
+class HintPopup : public QObject
+{
+public:
+    static constexpr int MaxWidth = 350;
+    static constexpr int ShowMs = 10000;
+
+    explicit HintPopup(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("sAlphaHints1"));
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(ShowMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { guarded([&] { hide(); }); });
+    }
+    ~HintPopup() override { delete m_label; }
+
+    void watch(QWidget *w) { w->installEventFilter(this); }
+    QLabel *label() const { return m_label; }
+
+    void showHint(QWidget *w, const QPoint &globalPos)
+    {
+        const QString text = w->toolTip();
+        if (text.isEmpty())
+            return;
+        if (!m_label) {
+            m_label = new QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+            m_label->setObjectName(QStringLiteral("sAlphaHints1Window"));
+            m_label->setForegroundRole(QPalette::ToolTipText);
+            m_label->setBackgroundRole(QPalette::ToolTipBase);
+            m_label->setPalette(QToolTipPalette());
+            m_label->setAutoFillBackground(true);
+            m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            m_label->setMargin(3);
+            m_label->setWordWrap(true);
+            m_label->setTextFormat(Qt::PlainText);
+        }
+        QString shown = text;
+        shown.replace(QChar(13), QChar(10));
+        m_label->setText(shown);
+        m_label->setFont(QApplication::font("QTipLabel"));
+        const QFontMetrics fm(m_label->font());
+        int natural = 0;
+        for (const QString &line : shown.split(QChar(10)))
+            natural = qMax(natural, fm.horizontalAdvance(line));
+        const int chrome = 2 * (m_label->margin() + m_label->frameWidth()) + 2;
+        const int width = qMin(MaxWidth, natural + chrome);
+        m_label->setFixedWidth(width);
+        m_label->setFixedHeight(m_label->heightForWidth(width));
+        QPoint pos = globalPos + QPoint(2, 16);
+        if (const QScreen *screen = w->screen()) {
+            const QRect avail = screen->availableGeometry();
+            pos.setX(qBound(avail.left(), pos.x(), avail.right() - width));
+            if (pos.y() + m_label->height() > avail.bottom())
+                pos.setY(globalPos.y() - m_label->height() - 4);
+        }
+        m_label->move(pos);
+        m_label->show();
+        m_timer.start();
+    }
+
+    void hide()
+    {
+        m_timer.stop();
+        if (m_label)
+            m_label->hide();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        bool handled = false;
+        guarded([&] {
+            auto *w = qobject_cast<QWidget *>(watched);
+            switch (event->type()) {
+            case QEvent::ToolTip:
+                if (w) {
+                    showHint(w, static_cast<QHelpEvent *>(event)->globalPos());
+                    handled = true;
+                }
+                break;
+            case QEvent::Leave:
+            case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+            case QEvent::Hide:
+            case QEvent::FocusOut:
+                hide();
+                break;
+            default:
+                break;
+            }
+        });
+        return handled;
+    }
+
+private:
+    static QPalette QToolTipPalette() { return QApplication::palette("QTipLabel"); }
+
+    QLabel *m_label = nullptr;
+    QTimer m_timer;
+};
+
+TEdVinoForm::TEdVinoForm(journal::Database *db, PrintCard printCard, QWidget *parent)
+    : QDialog(parent), m_db(db), m_printCard(std::move(printCard))
+{
+    setObjectName(QStringLiteral("EdVinoForm"));
+
+    m_table1 = new journal::DataSet(this);
+    m_table1->setObjectName(QStringLiteral("IBTable1"));
+    m_table1->setDatabase(db);
+    m_table1->setSelectSql(oneBatchSql());
+    m_table1->setInsertSql(batchInsertSql());
+    m_table1->setUpdateSql(batchUpdateSql());
+    m_table1->setDeleteSql(QStringLiteral("DELETE FROM SUSLO WHERE ID = :OLD_ID"));
+    m_table1->setRefreshSql(batchRefreshSql());
+    m_table1->setKeyField(QStringLiteral("ID"));
+    m_table1->setGeneratorName(QStringLiteral("SUSLO_ID"));
+    m_table1->setAutoCommit(true);
+    m_table1->setFieldSize(QStringLiteral("NAME"), 80);
+    m_table1->setFieldSize(QStringLiteral("NOTE"), 200);
+    m_table1->setEmptyStrToNull(QStringLiteral("NAME"), true);
+    m_table1->setEmptyStrToNull(QStringLiteral("NOTE"), true);
+
+    m_table2 = new journal::DataSet(this);
+    m_table2->setObjectName(QStringLiteral("IBTable2"));
+    m_table2->setDatabase(db);
+    m_table2->setSelectSql(QStringLiteral("SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD"));
+    m_table2->setAutoCommit(true);
+
+    m_source1 = new widgets::DataSource(this);
+    m_source1->setObjectName(QStringLiteral("DataSource1"));
+    m_source1->setDataSet(m_table1);
+    m_source2 = new widgets::DataSource(this);
+    m_source2->setObjectName(QStringLiteral("DataSource2"));
+    m_source2->setDataSet(m_table2);
+
+    m_hints = new HintPopup(this);
+    buildForm();
+
+    connect(m_table1, &journal::DataSet::fieldChanged, this,
+            [this](int column) { guarded([&] { databegWritten(column); }); });
+
+    guarded([&] { FormCreate(); });
+}
+
+TEdVinoForm::~TEdVinoForm()
+{
+    // The children go before this object does: their last signals must not reach it.
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
+}
+
+void TEdVinoForm::buildForm()
+{
+    QFont f;
+    f.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans") });
+    f.setPointSize(8);
+    setFont(f);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    auto label = [this](const char *name, const QString &text, QWidget *parent) {
+        auto *l = new QLabel(text, parent);
+        l->setObjectName(QString::fromUtf8(name));
+        return l;
+    };
+
+    // Left column: the batch inputs.
+    m_group1 = new QGroupBox(QStringLiteral("Исходные данные"), this);
+    m_group1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g1 = new QGridLayout(m_group1);
+    g1->setColumnStretch(1, 1);
+
+    m_lookup = new widgets::DBLookupComboBox(m_group1);
+    m_lookup->setObjectName(QStringLiteral("sDBLookupComboBox1"));
+    m_lookup->setDataSource(m_source1);
+    m_lookup->setDataField(QStringLiteral("PLODID"));
+    m_lookup->setListSource(m_source2, QStringLiteral("ID"), QStringLiteral("NAME"));
+    paintInput(m_lookup, kLookupColor);
+
+    auto makeEdit = [&](int no, const char *field) {
+        auto *e = new widgets::DBEdit(m_group1);
+        e->setObjectName(QStringLiteral("sDBEdit%1").arg(no));
+        e->setDataSource(m_source1);
+        e->setDataField(QString::fromUtf8(field));
+        paintInput(e, kInputColor);
+        m_edit[no] = e;
+        return e;
+    };
+    auto makeDate = [&](int no, const char *field, QWidget *parent) {
+        auto *e = new widgets::DBDateEdit(parent);
+        e->setObjectName(QStringLiteral("sDBDateEdit%1").arg(no));
+        e->setDataSource(m_source1);
+        e->setDataField(QString::fromUtf8(field));
+        paintInput(e, kInputColor);
+        m_date[no] = e;
+        return e;
+    };
+
+    makeEdit(1, "NAME");
+    makeEdit(2, "SHUGARPLOD");
+    makeEdit(3, "KISLOTAPLOD");
+    makeEdit(4, "PLODVOLUME");
+    makeDate(1, "DATABEG", m_group1);
+    makeEdit(5, "SUSLOVOLUME");
+    makeEdit(6, "KISLOTAVINO");
+    makeEdit(7, "GRADUS");
+    m_memo = new widgets::DBMemo(m_group1);
+    m_memo->setObjectName(QStringLiteral("sDBMemo1"));
+    m_memo->setDataSource(m_source1);
+    m_memo->setDataField(QStringLiteral("NOTE"));
+    m_memo->setTabChangesFocus(true);
+    paintInput(m_memo, kInputColor);
+
+    struct Row
+    {
+        const char *name;
+        QString text;
+        QWidget *input;
+        bool blue;
+    };
+    const Row rows[] = {
+        { "Label2", QStringLiteral("Название плода:"), m_lookup, false },
+        { "Label1", QStringLiteral("Название вина:"), m_edit[1], false },
+        { "Label8", QStringLiteral("Cахар в ягодах, %:"), m_edit[2], true },
+        { "Label6", QStringLiteral("Кислотность ягод, %:"), m_edit[3], true },
+        { "Label22", QStringLiteral("Количество ягод, л.:"), m_edit[4], false },
+        { "Label3", QStringLiteral("Дата установки на брожение:"), m_date[1], false },
+        { "Label4", QStringLiteral("Количество сока, л.:"), m_edit[5], true },
+        { "Label7", QStringLiteral("Кислотность вина, %:"), m_edit[6], true },
+        { "Label5", QStringLiteral("Градус:"), m_edit[7], true },
+    };
+    int r = 0;
+    for (const Row &row : rows) {
+        QLabel *l = label(row.name, row.text, m_group1);
+        l->setBuddy(row.input);
+        if (row.blue) {
+            paintBlue(l);
+            l->setToolTip(QStringLiteral("Параметр, необходимый для расчёта"));
+        }
+        g1->addWidget(l, r, 0);
+        g1->addWidget(row.input, r, 1);
+        ++r;
+    }
+    m_group1->findChild<QLabel *>(QStringLiteral("Label22"))
+        ->setToolTip(QStringLiteral("Справочный параметр"));
+    QLabel *noteLabel = label("Label23", QStringLiteral("Примечание:"), m_group1);
+    noteLabel->setBuddy(m_memo);
+    g1->addWidget(noteLabel, r++, 0, 1, 2);
+    g1->addWidget(m_memo, r, 0, 1, 2);
+    g1->setRowStretch(r, 1);
+    m_memo->setMinimumHeight(48);
+
+    // Right column, top: the results.
+    m_group2 = new QGroupBox(QStringLiteral("Расчётные данные"), this);
+    m_group2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *g2 = new QGridLayout(m_group2);
+    g2->setColumnStretch(0, 1);
+    auto resultRow = [&](int row, const char *capName, const QString &capText, bool indented,
+                         const char *valueName) {
+        QLabel *cap = label(capName, capText, m_group2);
+        if (indented)
+            cap->setIndent(cap->fontMetrics().horizontalAdvance(QStringLiteral("мм")));
+        QLabel *value = label(valueName, kTooFewData, m_group2);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000,000")));
+        g2->addWidget(cap, row, 0);
+        g2->addWidget(value, row, 1);
+        return std::pair { cap, value };
+    };
+    m_water = resultRow(0, "Label9", QStringLiteral("Добавить воды, л:"), false, "Label13").second;
+    m_shugarAll = resultRow(1, "Label10", QStringLiteral("Добавить сахара всего, кг:"), false,
+                            "Label14").second;
+    m_shugarFirst = resultRow(2, "Label11", QStringLiteral("в том числе сразу, кг:"), true,
+                              "Label15").second;
+    auto last = resultRow(3, "Label12", kSecondPortionDesign, true, "Label16");
+    m_secondCaption = last.first;
+    m_shugarLast = last.second;
+    m_susloFinal = resultRow(4, "Label20", QStringLiteral("Всего сусла на брожение, л:"), false,
+                             "Label21").second;
+
+    // Right column, below: the later stages.
+    m_group3 = new QGroupBox(QStringLiteral("Этапы брожения"), this);
+    m_group3->setObjectName(QStringLiteral("GroupBox3"));
+    auto *g3 = new QGridLayout(m_group3);
+    g3->setColumnStretch(1, 1);
+    makeDate(2, "DATAOSADOK", m_group3);
+    makeDate(3, "DATAEND", m_group3);
+    auto *wine = new widgets::DBEdit(m_group3);
+    wine->setObjectName(QStringLiteral("sDBEdit8"));
+    wine->setDataSource(m_source1);
+    wine->setDataField(QStringLiteral("VINOVOLUME"));
+    paintInput(wine, kInputColor);
+    m_edit[8] = wine;
+    const std::tuple<const char *, QString, QWidget *> stageRows[] = {
+        { "Label17", QStringLiteral("Снято с осадка:"), m_date[2] },
+        { "Label18", QStringLiteral("Разлито в бутыли:"), m_date[3] },
+        { "Label19", QStringLiteral("Количество вина, л:"), wine },
+    };
+    r = 0;
+    for (const auto &[name, text, input] : stageRows) {
+        QLabel *l = label(name, text, m_group3);
+        l->setBuddy(input);
+        g3->addWidget(l, r, 0);
+        g3->addWidget(input, r, 1);
+        ++r;
+    }
+    g3->setRowStretch(r, 1);
+
+    // Buttons, kept at the bottom right.
+    m_print = new QPushButton(QStringLiteral("Печать"), this);
+    m_print->setObjectName(QStringLiteral("Button3"));
+    m_ok = new QPushButton(QStringLiteral("Ок"), this);
+    m_ok->setObjectName(QStringLiteral("Button1"));
+    m_ok->setDefault(true);
+    m_ok->installEventFilter(this);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("Button2"));
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_group2);
+    right->addWidget(m_group3, 1);
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(m_group1, 1);
+    columns->addLayout(right, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(columns, 1);
+    main->addLayout(buttons);
+
+    // Tab order: Ок, Отмена, the inputs, the stages, Печать.
+    QWidget *order[] = { m_ok,      m_cancel,  m_edit[1], m_lookup,  m_edit[2], m_edit[3],
+                         m_edit[4], m_edit[5], m_edit[6], m_edit[7], m_memo,    m_date[1],
+                         m_edit[8], m_date[2], m_date[3], m_print };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    resize(560, 330);
+
+    // Handlers of the inputs.
+    for (int no : { 2, 3, 5, 6, 7 }) {
+        connect(m_edit[no], &QLineEdit::textChanged, this,
+                [this] { guarded([&] { DBEditChange(); }); });
+    }
+    for (int no : { 2, 3, 4, 5, 6, 7 }) {
+        connect(m_edit[no], &widgets::DBEdit::left, this,
+                [this] { guarded([&] { DBEditChange(); }); });
+    }
+    connect(m_lookup, &widgets::DBLookupComboBox::chosen, this,
+            [this] { guarded([&] { sDBLookupComboBox1Click(); }); });
+    connect(m_date[1], &QLineEdit::textChanged, this,
+            [this] { guarded([&] { sDBDateEdit1Change(); }); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { guarded([&] { Button1Click(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { guarded([&] { Button2Click(); }); });
+    connect(m_print, &QPushButton::clicked, this, [this] { guarded([&] { Button3Click(); }); });
+}
+
+void TEdVinoForm::FormCreate()
+{
+    setWindowTitle(kCaption);
+    m_edit[2]->setToolTip(hintLines({ u"Можно изменять в разумных пределах,",
+                                      u"в зависимости от сахаристости плодов,",
+                                      u"если вы уверены в этом.",
+                                      u"Параметр, необходимый для расчёта,",
+                                      u"выставляется из справочника плодов." }));
+    m_edit[3]->setToolTip(hintLines({ u"Можно изменять в разумных пределах,",
+                                      u"основываясь на кислотности конкретного",
+                                      u"сорта плода и прошлом опыте.",
+                                      u"Параметр, необходимый для расчёта,",
+                                      u"выставляется из справочника плодов." }));
+    m_edit[4]->setToolTip(
+        hintLines({ u"Для оценки необходимого количества ягод на приготовление сока.",
+                    u"Справочный параметр." }));
+    m_edit[5]->setToolTip(hintLines({ u"Количество отжатого сока из ягод.",
+                                      u"Параметр, необходимый для расчёта." }));
+    m_edit[6]->setToolTip(hintLines({ u"Обычно 0,7 - 0,8%.",
+                                      u"Меньше 0,7% - вино не будет долго храниться.",
+                                      u"Больше 0,8% - будет излишне кислым.",
+                                      u"Параметр, необходимый для расчёта." }));
+    m_edit[7]->setToolTip(hintLines({ u"От 9 до 16.",
+                                      u"Меньше 11 - не будет долго храниться,",
+                                      u"больше 16 - не получится на природных дрожжах,",
+                                      u"которые попадают в сок с поверхности",
+                                      u"ягод при отжиме.",
+                                      u"Реально - не больше 14-16 градусов.",
+                                      u"Параметр, необходимый для расчёта." }));
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (!w->toolTip().isEmpty()) {
+            w->setToolTipDuration(HintPopup::ShowMs);
+            m_hints->watch(w);
+        }
+    }
+    m_suppressRecalc = false;
+}
+
+void TEdVinoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Set up once per opening; becoming active again after the card's preview is no opening.
+    if (!event->spontaneous()) {
+        m_closing = false;
+        guarded([&] { FormActivate(); });
+    }
+}
+
+void TEdVinoForm::FormActivate()
+{
+    m_table1->setParam(QStringLiteral("id"), m_recordId);
+    if (!m_table1->active())
+        m_table1->open();
+    if (!m_table2->active()) {
+        m_table2->open();
+        m_table2->last();
+        m_table2->first();
+    }
+
+    if (m_editMode == 1) {
+        m_suppressRecalc = true;
+        m_table1->insert();
+        setWindowTitle(kCaption + QStringLiteral(" , добавление"));
+        if (!m_table2->isEmpty()) {
+            m_table1->setValue(QStringLiteral("PLODID"), m_table2->value(QStringLiteral("ID")));
+            m_table1->setValue(QStringLiteral("SHUGARPLOD"),
+                               m_table2->value(QStringLiteral("SHUGAR")));
+            m_table1->setValue(QStringLiteral("KISLOTAPLOD"),
+                               m_table2->value(QStringLiteral("KISLOTA")));
+        }
+        m_table1->setValue(QStringLiteral("SUSLOVOLUME"), 1.0);
+        m_table1->setValue(QStringLiteral("KISLOTAVINO"), 0.7);
+        m_table1->setValue(QStringLiteral("GRADUS"), 14.0);
+        m_table1->setValue(QStringLiteral("DATABEG"), QDate::currentDate());
+        for (QLabel *l : { m_water, m_shugarAll, m_shugarFirst, m_shugarLast })
+            l->setText(QStringLiteral("0"));
+        m_suppressRecalc = false;
+        Recalculate();
+        m_print->hide();
+    } else if (m_editMode == 2 || m_editMode == 3) {
+        // Locating posts the row just put into edit state, unchanged; that post is committed.
+        if (!m_table1->isEmpty()) {
+            m_table1->edit();
+            m_table1->locate(QStringLiteral("ID"), m_recordId);
+        }
+        m_storedPlodId = m_table1->value(QStringLiteral("PLODID"));
+        setWindowTitle(kCaption
+                       + (m_editMode == 2 ? QStringLiteral(" , изменение")
+                                          : QStringLiteral(" , удаление")));
+        setSecondPortionCaption();
+        showStoredResults();
+        if (m_editMode == 2) {
+            m_print->show();
+        } else {
+            m_group1->setEnabled(false);
+            m_group3->setEnabled(false);
+            m_print->setEnabled(false);
+        }
+    }
+
+    if (m_editMode == 1 || m_editMode == 2) {
+        m_group1->setEnabled(true);
+        m_group3->setEnabled(true);
+        m_print->setEnabled(true);
+        for (QWidget *w : { static_cast<QWidget *>(m_date[1]), static_cast<QWidget *>(m_date[2]),
+                            static_cast<QWidget *>(m_date[3]), static_cast<QWidget *>(m_lookup) })
+            w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TEdVinoForm::rowEditing() const
+{
+    const DataSetState s = m_table1->state();
+    return m_table1->active() && (s == DataSetState::Edit || s == DataSetState::Insert);
+}
+
+void TEdVinoForm::Recalculate()
+{
+    if (!rowEditing() || m_suppressRecalc)
+        return;
+    static const char *const inputs[] = { "SUSLOVOLUME", "SHUGARPLOD", "KISLOTAPLOD",
+                                          "KISLOTAVINO", "GRADUS" };
+    for (const char *name : inputs) {
+        if (m_table1->isNull(QString::fromUtf8(name)))
+            return;
+    }
+    calc::MustInputs in;
+    in.SusloVolume = m_table1->asDouble(QStringLiteral("SUSLOVOLUME"));
+    in.ShugarPlod = m_table1->asDouble(QStringLiteral("SHUGARPLOD"));
+    in.KislotaPlod = m_table1->asDouble(QStringLiteral("KISLOTAPLOD"));
+    in.KislotaVino = m_table1->asDouble(QStringLiteral("KISLOTAVINO"));
+    in.Gradus = m_table1->asDouble(QStringLiteral("GRADUS"));
+    const calc::MustResults res = calc::MustCalculator::Calculate(in);
+
+    const QLocale locale;
+    m_susloFinal->setText(calc::FormatAmount(res.SusloFinal, locale));
+    writeChanged(m_table1, QStringLiteral("SUSLOFINAL"), res.SusloFinal);
+    writeChanged(m_table1, QStringLiteral("SHUGARALL"), res.ShugarAll);
+    writeChanged(m_table1, QStringLiteral("SHUGARFIRST"), res.ShugarFirst);
+    writeChanged(m_table1, QStringLiteral("SHUGARLAST"), res.ShugarLast);
+    writeChanged(m_table1, QStringLiteral("WATER"), res.Water);
+    if (m_date[1]->dateValue() >= 0) {
+        const QDate beg = m_table1->asDate(QStringLiteral("DATABEG"));
+        writeChanged(m_table1, QStringLiteral("DATALAST"),
+                     beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
+        setSecondPortionCaption();
+    }
+    m_water->setText(calc::FormatAmount(res.Water, locale));
+    m_shugarAll->setText(calc::FormatAmount(res.ShugarAll, locale));
+    m_shugarFirst->setText(calc::FormatAmount(res.ShugarFirst, locale));
+    m_shugarLast->setText(calc::FormatAmount(res.ShugarLast, locale));
+    repaint();
+}
+
+void TEdVinoForm::DBEditChange()
+{
+    Recalculate();
+}
+
+// While the start date is typed, the caption follows the input's date value; the row's
+// DATALAST follows DATABEG when the input writes it (databegWritten).
+void TEdVinoForm::sDBDateEdit1Change()
+{
+    if (!rowEditing())
+        return;
+    const int day = m_date[1]->dateValue();
+    setSecondPortionCaption(calc::dateFromDayNumber(calc::SecondPortionDate(day)));
+    repaint();
+}
+
+// Whatever writes the start date into the row, the second portion follows it, so a stored
+// DATALAST always belongs to the stored DATABEG.
+void TEdVinoForm::databegWritten(int column)
+{
+    static const QString databeg = QStringLiteral("DATABEG");
+    if (column < 0 || !rowEditing() || column != m_table1->fieldIndex(databeg))
+        return;
+    const QDate beg = m_table1->asDate(databeg);
+    writeChanged(m_table1, QStringLiteral("DATALAST"),
+                 beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
+    setSecondPortionCaption();
+}
+
+void TEdVinoForm::setSecondPortionCaption()
+{
+    setSecondPortionCaption(m_table1->active() ? m_table1->asDate(QStringLiteral("DATALAST"))
+                                               : QDate());
+}
+
+void TEdVinoForm::setSecondPortionCaption(const QDate &last)
+{
+    if (!last.isValid()) {
+        m_secondCaption->setText(kSecondPortionDesign);
+        return;
+    }
+    m_secondCaption->setText(QStringLiteral("и ") + QLocale().toString(last, QLocale::ShortFormat)
+                             + QStringLiteral("г.:"));
+}
+
+void TEdVinoForm::showResult(QLabel *label, const QVariant &value)
+{
+    label->setText(value.isNull() ? kTooFewData
+                                  : calc::FormatAmount(value.toDouble(), QLocale()));
+}
+
+void TEdVinoForm::showStoredResults()
+{
+    showResult(m_water, m_table1->value(QStringLiteral("WATER")));
+    showResult(m_shugarAll, m_table1->value(QStringLiteral("SHUGARALL")));
+    showResult(m_shugarFirst, m_table1->value(QStringLiteral("SHUGARFIRST")));
+    showResult(m_shugarLast, m_table1->value(QStringLiteral("SHUGARLAST")));
+    showResult(m_susloFinal, m_table1->value(QStringLiteral("SUSLOFINAL")));
+}
+
+void TEdVinoForm::sDBLookupComboBox1Click()
+{
+    if (!rowEditing())
+        return;
+    if (!m_table2->active())
+        m_table2->open();
+    const QVariant id = m_table1->value(QStringLiteral("PLODID"));
+    if (!id.isNull()) {
+        m_table2->fetchAll();
+        const int idCol = m_table2->fieldIndex(QStringLiteral("ID"));
+        const int sugarCol = m_table2->fieldIndex(QStringLiteral("SHUGAR"));
+        const int acidCol = m_table2->fieldIndex(QStringLiteral("KISLOTA"));
+        for (int row = 0; row < m_table2->recordCount(); ++row) {
+            const QVariant rowId = m_table2->cellValue(row, idCol);
+            if (!rowId.isNull() && rowId.toLongLong() == id.toLongLong()) {
+                m_table1->setValue(QStringLiteral("SHUGARPLOD"), m_table2->cellValue(row, sugarCol));
+                m_table1->setValue(QStringLiteral("KISLOTAPLOD"), m_table2->cellValue(row, acidCol));
+                break;
+            }
+        }
+    }
+    Recalculate();
+}
+
+bool TEdVinoForm::commitFocusedInput()
+{
+    // Only the focused input can hold typed text that has not reached its field.
+    return m_source1->commitInputs();
+}
+
+// The last recalculation before saving: the results stored always belong to the inputs
+// stored beside them, or are empty when an input is.
+void TEdVinoForm::storeFinalResults()
+{
+    if (!rowEditing())
+        return;
+    for (const char *name : { "SUSLOVOLUME", "SHUGARPLOD", "KISLOTAPLOD", "KISLOTAVINO", "GRADUS" }) {
+        if (m_table1->isNull(QString::fromUtf8(name))) {
+            for (const char *result : { "SUSLOFINAL", "SHUGARALL", "SHUGARFIRST", "SHUGARLAST",
+                                        "WATER" })
+                m_table1->setValue(QString::fromUtf8(result), QVariant());
+            for (QLabel *l : { m_water, m_shugarAll, m_shugarFirst, m_shugarLast, m_susloFinal })
+                l->setText(kTooFewData);
+            return;
+        }
+    }
+    Recalculate();
+}
+
+bool TEdVinoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ok) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_okPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, [this] { m_okPressed = false; });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEdVinoForm::Button1Click()
+{
+    // Pressing "Ок" left the input first; when the input refused its text (reported, the
+    // focus taken back), this click must not report it a second time.
+    if (std::exchange(m_okPressed, false) && focusWidget() != m_ok)
+        return;
+
+    if (m_editMode == 3) {
+        if (m_table1->active() && !m_table1->isEmpty())
+            m_table1->remove();
+        accept();
+        return;
+    }
+    if (m_editMode == 1 || m_editMode == 2) {
+        if (!commitFocusedInput())
+            return;
+        storeFinalResults();
+        if (rowEditing() && m_table1->modified())
+            m_table1->post();
+    }
+    accept();
+}
+
+void TEdVinoForm::Button2Click()
+{
+    if (m_db)
+        m_db->rollbackRetaining();
+    reject();
+}
+
+void TEdVinoForm::Button3Click()
+{
+    if (m_printCard)
+        m_printCard(m_storedPlodId);
+}
+
+void TEdVinoForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        m_cancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TEdVinoForm::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        guarded([&] { FormClose(); });
+    }
+    m_hints->hide();
+    QDialog::done(result);
+}
+
+void TEdVinoForm::FormClose()
+{
+    if (m_table2->active())
+        m_table2->close();
+    if (m_table1->active())
+        m_table1->close();
+}
+
+} // namespace brodilo::windows

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDialog>
+#include <QVariant>
+
+#include <functional>
+
+class QDate;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace brodilo::journal {
+class Database;
+class DataSet;
+} // namespace brodilo::journal
+
+namespace brodilo::widgets {
+class DataSource;
+class DBDateEdit;
+class DBEdit;
+class DBLookupComboBox;
+class DBMemo;
+} // namespace brodilo::widgets
+
+namespace brodilo::windows {
+
+class HintPopup;
+
+// The record dialog: adds, changes or deletes one batch. Created once per run and shown
+// modally by the main window after it has set EditMode and, for change and delete, RecordId.
+class TEdVinoForm : public QDialog
+{
+    Q_OBJECT
+public:
+    using PrintCard = std::function<void(const QVariant &fruitId)>;
+
+    TEdVinoForm(journal::Database *db, PrintCard printCard, QWidget *parent = nullptr);
+    ~TEdVinoForm() override;
+
+    // 1 add, 2 change, 3 delete.
+    int EditMode() const { return m_editMode; }
+    void setEditMode(int mode) { m_editMode = mode; }
+    // The batch to change or delete; kept between showings.
+    QVariant RecordId() const { return m_recordId; }
+    void setRecordId(const QVariant &id) { m_recordId = id; }
+    bool SuppressRecalc() const { return m_suppressRecalc; }
+
+    // Computes the additions from the row's five inputs and writes them into the row.
+    void Recalculate();
+
+    journal::DataSet *IBTable1() const { return m_table1; }
+    journal::DataSet *IBTable2() const { return m_table2; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void DBEditChange();
+    void sDBLookupComboBox1Click();
+    void sDBDateEdit1Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+    void databegWritten(int column);
+    void setSecondPortionCaption();
+    void setSecondPortionCaption(const QDate &last);
+    void showStoredResults();
+    void showResult(QLabel *label, const QVariant &value);
+    bool rowEditing() const;
+    bool commitFocusedInput();
+    void storeFinalResults();
+
+    journal::Database *m_db = nullptr;
+    PrintCard m_printCard;
+    int m_editMode = 0;
+    QVariant m_recordId = 0;
+    bool m_suppressRecalc = false;
+    bool m_closing = false;
+    bool m_okPressed = false; // "Ок" is being clicked with the mouse
+    // PLODID of the stored batch, the fruit its card shows.
+    QVariant m_storedPlodId;
+
+    journal::DataSet *m_table1 = nullptr;
+    journal::DataSet *m_table2 = nullptr;
+    widgets::DataSource *m_source1 = nullptr;
+    widgets::DataSource *m_source2 = nullptr;
+
+    QGroupBox *m_group1 = nullptr;
+    QGroupBox *m_group2 = nullptr;
+    QGroupBox *m_group3 = nullptr;
+    widgets::DBLookupComboBox *m_lookup = nullptr;
+    widgets::DBEdit *m_edit[9] = {}; // sDBEdit1..8 at their numbers
+    widgets::DBDateEdit *m_date[4] = {}; // sDBDateEdit1..3 at their numbers
+    widgets::DBMemo *m_memo = nullptr;
+    QLabel *m_water = nullptr; // Label13
+    QLabel *m_shugarAll = nullptr; // Label14
+    QLabel *m_shugarFirst = nullptr; // Label15
+    QLabel *m_secondCaption = nullptr; // Label12
+    QLabel *m_shugarLast = nullptr; // Label16
+    QLabel *m_susloFinal = nullptr; // Label21
+    QPushButton *m_ok = nullptr; // Button1
+    QPushButton *m_cancel = nullptr; // Button2
+    QPushButton *m_print = nullptr; // Button3
+    HintPopup *m_hints = nullptr;
+};
+
+} // namespace brodilo::windows

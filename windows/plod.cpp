@@ -1,0 +1,154 @@
+#include "windows/plod.h"
+
+#include "core/Guarded.h"
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "settings/ZeStorage.h"
+
+#include <QLineEdit> // before DBGrid.h: its inline cellEditor() needs the complete type
+
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DataSource.h"
+
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace brodilo::windows {
+
+using journal::DataSetState;
+
+TPlodForm::TPlodForm(journal::Database *db, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PlodForm"));
+    setWindowTitle(QStringLiteral("Плоды"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    QFont f;
+    f.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans") });
+    f.setPointSize(8);
+    setFont(f);
+
+    m_table = new journal::DataSet(this);
+    m_table->setObjectName(QStringLiteral("IBTable1"));
+    m_table->setDatabase(db);
+    m_table->setSelectSql(QStringLiteral("SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD"));
+    m_table->setInsertSql(QStringLiteral(
+        "INSERT INTO PLOD( ID, NAME, KISLOTA, SHUGAR ) VALUES( :ID, :NAME, :KISLOTA, :SHUGAR )"));
+    m_table->setUpdateSql(QStringLiteral(
+        "UPDATE PLOD SET NAME = :NAME, KISLOTA = :KISLOTA, SHUGAR = :SHUGAR WHERE ID = :OLD_ID"));
+    m_table->setDeleteSql(QStringLiteral("DELETE FROM PLOD WHERE ID = :OLD_ID"));
+    m_table->setRefreshSql(
+        QStringLiteral("SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD WHERE PLOD.ID = :OLD_ID"));
+    // The key comes from PLOD_ID before the insert, so a fruit just added can be changed or
+    // deleted at once; the table's trigger only serves other writers.
+    m_table->setKeyField(QStringLiteral("ID"));
+    m_table->setGeneratorName(QStringLiteral("PLOD_ID"));
+    m_table->setAutoCommit(true);
+
+    m_source = new widgets::DataSource(this);
+    m_source->setObjectName(QStringLiteral("DataSource1"));
+    m_source->setDataSet(m_table);
+
+    m_grid = new widgets::DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("sDBGrid1"));
+    m_grid->setDataSource(m_source);
+    m_grid->addColumn(QStringLiteral("NAME"), QString(), 130);
+    m_grid->addColumn(QStringLiteral("KISLOTA"), QString(), 77);
+    m_grid->addColumn(QStringLiteral("SHUGAR"), QString(), 101);
+    m_grid->setReadOnly(false);
+    m_grid->setIndicator(true);
+    QPalette p = m_grid->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    m_grid->setPalette(p);
+
+    m_navigator = new widgets::DBNavigator(this);
+    m_navigator->setObjectName(QStringLiteral("sDBNavigator1"));
+    m_navigator->setDataSource(m_source);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(2);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_navigator);
+
+    m_storage = new settings::TZeStorage(this);
+    m_storage->setObjectName(QStringLiteral("ZeStorage1"));
+    m_storage->setRegPath(QStringLiteral("\\Software\\Kvelmar\\Brodilo\\PlodformPlace"));
+    m_storage->setActive(true);
+
+    // The designed place and size; a stored placement replaces them.
+    resize(366, 441);
+    move(763, 146);
+    guarded([&] { FormCreate(); });
+}
+
+TPlodForm::~TPlodForm()
+{
+    guarded([&] { FormDestroy(); });
+}
+
+void TPlodForm::FormCreate()
+{
+    m_storage->LoadPlace();
+    // A modal window opened minimised would block the program out of sight.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TPlodForm::FormDestroy()
+{
+    m_storage->SavePlace();
+}
+
+void TPlodForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Once per showing: a message box of ours closing must not open the data set again.
+    if (!event->spontaneous())
+        guarded([&] { FormActivate(); });
+}
+
+void TPlodForm::FormActivate()
+{
+    if (!m_table->active())
+        m_table->open();
+}
+
+// Closing keeps what was typed: a changed or new row is posted first (an appended row with
+// nothing typed is dropped by the close). When the post fails the window stays open.
+bool TPlodForm::FormClose()
+{
+    if (!m_table->active())
+        return true;
+    bool kept = false;
+    if (!guarded([&] { kept = m_source->checkBrowseMode(); }) || !kept)
+        return false;
+    guarded([&] { m_table->close(); });
+    return true;
+}
+
+void TPlodForm::done(int result)
+{
+    if (!FormClose())
+        return;
+    QDialog::done(result);
+}
+
+void TPlodForm::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no buttons of its own: Esc and Enter belong to the grid; they neither
+    // close the window nor press a navigator button.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace brodilo::windows
+
