@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fpu_control.h>
@@ -88,13 +88,13 @@ MustResults MustCalculator::Calculate(const MustInputs &in)
     const double added = settle(static_cast<long double>(r.SusloFinal) - susloVolume);
     // The sum SusloVolume + added is not SusloFinal: the two may differ in the last bit.
     r.ShugarAll = settle((SugarPerDegreeFactor * static_cast<long double>(in.Gradus))
-                                 * (susloVolume + static_cast<long double>(added))
-                         - (susloVolume / PercentBase) * static_cast<long double>(in.ShugarPlod));
-    r.Water = settle(static_cast<long double>(added)
-                     - WaterSugarFactor * static_cast<long double>(r.ShugarAll));
+            * (susloVolume + static_cast<long double>(added))
+        - (susloVolume / PercentBase) * static_cast<long double>(in.ShugarPlod));
+    r.Water = settle(
+        static_cast<long double>(added) - WaterSugarFactor * static_cast<long double>(r.ShugarAll));
     r.ShugarFirst = settle(FirstPortionShare * static_cast<long double>(r.ShugarAll));
-    r.ShugarLast = settle(static_cast<long double>(r.ShugarAll)
-                          - static_cast<long double>(r.ShugarFirst));
+    r.ShugarLast
+        = settle(static_cast<long double>(r.ShugarAll) - static_cast<long double>(r.ShugarFirst));
     return r;
 }
 
@@ -127,8 +127,8 @@ QString FormatAmount(double v, const QLocale &locale)
         // A double has at most 767 significant decimal digits, so this is its exact expansion
         // and halves can be told exactly (to_chars, unlike printf, ignores the C locale).
         char buf[800];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
-                                             std::chars_format::scientific, 780);
+        const auto [end, ec] = std::to_chars(
+            buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 780);
         if (ec != std::errc())
             return locale.toString(v);
         // buf is "d.dddddddd" + next digit + ... + "e±x".

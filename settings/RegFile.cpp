@@ -108,7 +108,7 @@ QString entryText(const RegValue &v)
         return name + u'=' + quoted(v.text);
     case RegValue::Kind::Hex:
         return name + (v.hexType < 0 ? u"=hex:"_s : u"=hex(%1):"_s.arg(v.hexType, 0, 16))
-                + hexList(v.bytes);
+            + hexList(v.bytes);
     case RegValue::Kind::Unknown:
     case RegValue::Kind::Comment:
         break;
@@ -178,7 +178,8 @@ void RegValue::setInteger(qint32 value)
 void RegValue::setString(const QString &value)
 {
     original.clear();
-    const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20; });
+    const bool plain
+        = std::none_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20; });
     if (plain) {
         kind = Kind::String;
         text = value;
@@ -249,7 +250,8 @@ RegKey &RegFile::createKey(const QString &path)
         qsizetype last = -1;
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (!parent.isEmpty()
-                && (samePath(keys[i].path, parent) || keys[i].path.startsWith(prefix, Qt::CaseInsensitive)))
+                && (samePath(keys[i].path, parent)
+                    || keys[i].path.startsWith(prefix, Qt::CaseInsensitive)))
                 last = i;
         }
         if (last >= 0) {
@@ -268,12 +270,14 @@ bool RegFile::parse(const QByteArray &data, QString *why)
     leading.clear();
     keys.clear();
 
-    // Our own files are UTF-8; an export made by a registry editor is UTF-16 with a byte-order mark.
+    // Our own files are UTF-8; an export made by a registry editor is UTF-16 with a byte-order
+    // mark.
     const bool utf16 = data.startsWith("\xff\xfe");
-    QStringDecoder decoder(utf16 ? QStringDecoder::Utf16LE : QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(utf16 ? data.mid(2)
-                                        : data.startsWith("\xef\xbb\xbf") ? data.mid(3) : data);
+    QStringDecoder decoder(
+        utf16 ? QStringDecoder::Utf16LE : QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(utf16       ? data.mid(2)
+            : data.startsWith("\xef\xbb\xbf") ? data.mid(3)
+                                              : data);
     if (decoder.hasError()) {
         *why = utf16 ? u"damaged UTF-16 text"_s : u"not UTF-8 text"_s;
         return false;
@@ -296,7 +300,8 @@ bool RegFile::parse(const QByteArray &data, QString *why)
         };
         if (trimmed.isEmpty())
             continue;
-        if (trimmed.startsWith(u';') || (n == 0 && (trimmed == headerLine || trimmed == u"REGEDIT4"_s))) {
+        if (trimmed.startsWith(u';')
+            || (n == 0 && (trimmed == headerLine || trimmed == u"REGEDIT4"_s))) {
             if (current) {
                 RegValue c;
                 c.original = line;
@@ -396,7 +401,8 @@ QByteArray RegFile::serialize() const
     QString out;
     qsizetype from = 0;
     if (!leading.isEmpty()
-        && (leading.first().trimmed() == headerLine || leading.first().trimmed() == u"REGEDIT4"_s)) {
+        && (leading.first().trimmed() == headerLine
+            || leading.first().trimmed() == u"REGEDIT4"_s)) {
         out += leading.first() + u"\n\n"_s;
         from = 1;
     } else {

@@ -55,8 +55,7 @@ struct SettingsStore::Impl
     bool save(const RegFile &next);
     void putAside(const QByteArray &data, const QString &why);
 
-    template<typename Set>
-    void write(const QString &name, Set set)
+    template <typename Set> void write(const QString &name, Set set)
     {
         // Another store object may have written since this one read the file: start from the
         // file as it is now, so that its values are not lost.
@@ -122,11 +121,12 @@ void SettingsStore::Impl::putAside(const QByteArray &data, const QString &why)
         aside = path + u".broken-"_s + stamp + u'-' + QString::number(n);
 
     const QString first = u"Файл настроек повреждён и не может быть прочитан: %1 (%2)."_s.arg(
-            QDir::toNativeSeparators(path), why);
+        QDir::toNativeSeparators(path), why);
     if (QFile::rename(path, aside)) {
         writable = true;
-        reportError(first + u"\nОн сохранён как %1, настройки начаты заново."_s.arg(
-                                    QDir::toNativeSeparators(aside)));
+        reportError(first
+            + u"\nОн сохранён как %1, настройки начаты заново."_s.arg(
+                QDir::toNativeSeparators(aside)));
         return;
     }
     // The damaged file stays where it is and is never overwritten; tell the user only once
@@ -135,7 +135,7 @@ void SettingsStore::Impl::putAside(const QByteArray &data, const QString &why)
     static std::set<QByteArray> told;
     if (told.insert(path.toUtf8() + '\0' + data).second)
         reportError(first
-                    + u"\nОтложить его не удалось, поэтому настройки в этом сеансе не сохраняются."_s);
+            + u"\nОтложить его не удалось, поэтому настройки в этом сеансе не сохраняются."_s);
 }
 
 bool SettingsStore::Impl::save(const RegFile &next)

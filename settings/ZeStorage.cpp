@@ -34,7 +34,7 @@ QMargins liveFrame(const QWidget *w)
     const QRect outer = w->frameGeometry();
     const QRect inner = w->geometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 bool isNormal(Qt::WindowStates s)
@@ -44,8 +44,10 @@ bool isNormal(Qt::WindowStates s)
 
 qint64 distance(const QRect &a, const QRect &b)
 {
-    const qint64 dx = std::max<qint64>({ 0, qint64(b.left()) - a.right(), qint64(a.left()) - b.right() });
-    const qint64 dy = std::max<qint64>({ 0, qint64(b.top()) - a.bottom(), qint64(a.top()) - b.bottom() });
+    const qint64 dx
+        = std::max<qint64>({ 0, qint64(b.left()) - a.right(), qint64(a.left()) - b.right() });
+    const qint64 dy
+        = std::max<qint64>({ 0, qint64(b.top()) - a.bottom(), qint64(a.top()) - b.bottom() });
     return dx * dx + dy * dy;
 }
 
@@ -112,7 +114,7 @@ void TZeStorage::LoadPlace()
     m_frame = lastSeenFrame();
     if (store.ValueExists(keyState)) {
         const Qt::WindowStates plain = w->windowState()
-                & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+            & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
         switch (store.ReadInteger(keyState)) {
         case 1:
             w->setWindowState(plain);

@@ -23,19 +23,19 @@ QString hex(double v)
 }
 
 // Compares bit patterns, so that even the last bit and the sign of zero count.
-#define COMPARE_BITS(actual, expected)                                                            \
+#define COMPARE_BITS(actual, expected)                                                             \
     do {                                                                                           \
-        const double a_ = (actual), e_ = (expected);                                              \
+        const double a_ = (actual), e_ = (expected);                                               \
         if (bits(a_) != bits(e_))                                                                  \
-            QFAIL(qPrintable(u"%1: got %2, expected %3"_s.arg(QString::fromUtf8(#actual),          \
-                                                                hex(a_), hex(e_))));               \
+            QFAIL(qPrintable(                                                                      \
+                u"%1: got %2, expected %3"_s.arg(QString::fromUtf8(#actual), hex(a_), hex(e_))));  \
     } while (false)
 
 const QLocale ru(QLocale::Russian, QLocale::Russia);
 const QLocale en(QLocale::English, QLocale::UnitedStates);
 
-MustInputs inputs(double susloVolume, double shugarPlod, double kislotaPlod, double kislotaVino,
-                  double gradus)
+MustInputs inputs(
+    double susloVolume, double shugarPlod, double kislotaPlod, double kislotaVino, double gradus)
 {
     MustInputs in;
     in.SusloVolume = susloVolume;
@@ -132,29 +132,23 @@ void TestCalc::shownResults_data()
     // SusloFinal, Water, ShugarAll, ShugarFirst, ShugarLast as the record dialog shows them.
     QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("worked example")
-            << inputs(20, 18, 1.0, 0.8, 12)
-            << QStringList{ u"25,000"_s, u"4,100"_s, u"1,500"_s, u"0,900"_s, u"0,600"_s };
-    QTest::newRow("new batch defaults")
-            << inputs(1, 8, 2, 0.7, 14)
-            << QStringList{ u"2,857"_s, u"1,497"_s, u"0,600"_s, u"0,360"_s, u"0,240"_s };
-    QTest::newRow("wanted acidity equals the fruit's")
-            << inputs(1, 0, 0.7, 0.7, 14)
-            << QStringList{ u"1,000"_s, u"-0,143"_s, u"0,238"_s, u"0,143"_s, u"0,095"_s };
-    QTest::newRow("fruit sweeter than needed")
-            << inputs(1, 30, 0.7, 0.7, 14)
-            << QStringList{ u"1,000"_s, u"0,037"_s, u"-0,062"_s, u"-0,037"_s, u"-0,025"_s };
-    QTest::newRow("no juice")
-            << inputs(0, 8, 2, 0.7, 14)
-            << QStringList{ u"0,000"_s, u"0,000"_s, u"0,000"_s, u"0,000"_s, u"0,000"_s };
-    QTest::newRow("negative degree")
-            << inputs(20, 18, 1.0, 0.8, -12)
-            << QStringList{ u"25,000"_s, u"10,220"_s, u"-8,700"_s, u"-5,220"_s, u"-3,480"_s };
+    QTest::newRow("worked example") << inputs(20, 18, 1.0, 0.8,
+        12) << QStringList{ u"25,000"_s, u"4,100"_s, u"1,500"_s, u"0,900"_s, u"0,600"_s };
+    QTest::newRow("new batch defaults") << inputs(1, 8, 2, 0.7,
+        14) << QStringList{ u"2,857"_s, u"1,497"_s, u"0,600"_s, u"0,360"_s, u"0,240"_s };
+    QTest::newRow("wanted acidity equals the fruit's") << inputs(1, 0, 0.7, 0.7,
+        14) << QStringList{ u"1,000"_s, u"-0,143"_s, u"0,238"_s, u"0,143"_s, u"0,095"_s };
+    QTest::newRow("fruit sweeter than needed") << inputs(1, 30, 0.7, 0.7,
+        14) << QStringList{ u"1,000"_s, u"0,037"_s, u"-0,062"_s, u"-0,037"_s, u"-0,025"_s };
+    QTest::newRow("no juice") << inputs(0, 8, 2, 0.7,
+        14) << QStringList{ u"0,000"_s, u"0,000"_s, u"0,000"_s, u"0,000"_s, u"0,000"_s };
+    QTest::newRow("negative degree") << inputs(20, 18, 1.0, 0.8,
+        -12) << QStringList{ u"25,000"_s, u"10,220"_s, u"-8,700"_s, u"-5,220"_s, u"-3,480"_s };
     // Nine significant digits come first, so the thousandths of large amounts show as zero.
-    QTest::newRow("large batch")
-            << inputs(1000000, 8, 2, 0.7, 14)
-            << QStringList{ u"2\u00a0857\u00a0142,860"_s, u"1\u00a0497\u00a0142,860"_s,
-                            u"600\u00a0000,000"_s, u"360\u00a0000,000"_s, u"240\u00a0000,000"_s };
+    QTest::newRow("large batch") << inputs(1000000, 8, 2, 0.7, 14)
+                                 << QStringList{ u"2\u00a0857\u00a0142,860"_s,
+                                        u"1\u00a0497\u00a0142,860"_s, u"600\u00a0000,000"_s,
+                                        u"360\u00a0000,000"_s, u"240\u00a0000,000"_s };
 }
 
 void TestCalc::shownResults()
@@ -163,8 +157,8 @@ void TestCalc::shownResults()
     QFETCH(QStringList, shown);
     const MustResults r = MustCalculator::Calculate(in);
     const QStringList actual{ FormatAmount(r.SusloFinal, ru), FormatAmount(r.Water, ru),
-                              FormatAmount(r.ShugarAll, ru), FormatAmount(r.ShugarFirst, ru),
-                              FormatAmount(r.ShugarLast, ru) };
+        FormatAmount(r.ShugarAll, ru), FormatAmount(r.ShugarFirst, ru),
+        FormatAmount(r.ShugarLast, ru) };
     QCOMPARE(actual, shown);
 }
 
@@ -184,10 +178,10 @@ void TestCalc::failures_data()
     QTest::newRow("must beyond a double") << inputs(1e308, 18, 10, 0.1, 12) << overflow;
     QTest::newRow("tiny wine acidity") << inputs(20, 18, 1.0, 1e-307, 12) << overflow;
     QTest::newRow("added volume beyond a double")
-            << inputs(-1.5e308, 0, 1, -1, 12) << overflow; // 1.5e308 - (-1.5e308)
+        << inputs(-1.5e308, 0, 1, -1, 12) << overflow; // 1.5e308 - (-1.5e308)
     QTest::newRow("sugar beyond a double") << inputs(1e300, 0, 1, 1, 1e300) << overflow;
     QTest::newRow("water beyond a double")
-            << inputs(100, 1.7e308, 1e306, 1, 0) << overflow; // 1e308 + 0.6 × 1.7e308
+        << inputs(100, 1.7e308, 1e306, 1, 0) << overflow; // 1e308 + 0.6 × 1.7e308
 }
 
 void TestCalc::failures()
@@ -201,7 +195,8 @@ void TestCalc::extendedPrecisionIsUsed()
 {
     // Step 3 of the worked example evaluated in plain double arithmetic.
     volatile double susloVolume = 20, shugarPlod = 18, gradus = 12, added = 5;
-    const double plain = (0.017 * gradus) * (susloVolume + added) - (susloVolume / 100) * shugarPlod;
+    const double plain
+        = (0.017 * gradus) * (susloVolume + added) - (susloVolume / 100) * shugarPlod;
     COMPARE_BITS(plain, 1.5000000000000004);
     const double plainLast = plain - 0.6 * plain;
     COMPARE_BITS(plainLast, 0.6000000000000002);
@@ -280,12 +275,12 @@ void TestCalc::formatAmount_data()
     QTest::newRow("half after nine digits") << 1.0005 << ru << u"1,001"_s; // 1.000499999…
     QTest::newRow("below half") << 1.00049 << ru << u"1,000"_s;
     QTest::newRow("carry into a new group") << 999.9995 << ru << (u"1"_s + nb + u"000,000"_s);
-    QTest::newRow("nine digits first") << 1234567.891 << ru
-                                       << (u"1"_s + nb + u"234"_s + nb + u"567,890"_s);
-    QTest::newRow("exact tie at the ninth digit") << 12345678.25 << ru
-                                                  << (u"12"_s + nb + u"345"_s + nb + u"678,300"_s);
-    QTest::newRow("nine integer digits") << 999999999.4 << ru
-                                         << (u"999"_s + nb + u"999"_s + nb + u"999,000"_s);
+    QTest::newRow("nine digits first")
+        << 1234567.891 << ru << (u"1"_s + nb + u"234"_s + nb + u"567,890"_s);
+    QTest::newRow("exact tie at the ninth digit")
+        << 12345678.25 << ru << (u"12"_s + nb + u"345"_s + nb + u"678,300"_s);
+    QTest::newRow("nine integer digits")
+        << 999999999.4 << ru << (u"999"_s + nb + u"999"_s + nb + u"999,000"_s);
     QTest::newRow("rounds to ten digits") << 999999999.9996 << ru << u"1E9"_s;
     QTest::newRow("ten digits") << 1e9 << ru << u"1E9"_s;
     QTest::newRow("ten digits, negative") << -1e9 << ru << u"-1E9"_s;

@@ -31,7 +31,7 @@ void print(const char *what, const QWidget *w)
 {
     const QRect r = w->frameGeometry();
     std::printf("%s %d %d %d %d state %d\n", what, r.x(), r.y(), r.width(), r.height(),
-                int(w->windowState()));
+        int(w->windowState()));
     std::fflush(stdout);
 }
 

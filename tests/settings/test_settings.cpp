@@ -46,8 +46,7 @@ QByteArray readStoreFile()
 }
 
 // Runs an operation and gives its result, or the error text it failed with.
-template<typename F>
-QString outcome(F &&f)
+template <typename F> QString outcome(F &&f)
 {
     try {
         return f();
@@ -155,17 +154,21 @@ void TestSettings::reads_data()
 
     QTest::newRow("integer") << u"\"v\"=dword:0000002a"_s << u"integer"_s << u"42"_s;
     QTest::newRow("negative integer") << u"\"v\"=dword:ffffffe2"_s << u"integer"_s << u"-30"_s;
-    QTest::newRow("smallest integer") << u"\"v\"=dword:80000000"_s << u"integer"_s << u"-2147483648"_s;
-    QTest::newRow("integer, name in other case") << u"\"V\"=dword:00000007"_s << u"integer"_s << u"7"_s;
+    QTest::newRow("smallest integer")
+        << u"\"v\"=dword:80000000"_s << u"integer"_s << u"-2147483648"_s;
+    QTest::newRow("integer, name in other case")
+        << u"\"V\"=dword:00000007"_s << u"integer"_s << u"7"_s;
     QTest::newRow("integer as string") << u"\"v\"=dword:00000001"_s << u"string"_s << badType;
     QTest::newRow("integer exists") << u"\"v\"=dword:00000001"_s << u"exists"_s << u"true"_s;
     QTest::newRow("bool 5") << u"\"v\"=dword:00000005"_s << u"bool"_s << u"true"_s;
     QTest::newRow("bool 0") << u"\"v\"=dword:00000000"_s << u"bool"_s << u"false"_s;
     QTest::newRow("bool -1") << u"\"v\"=dword:ffffffff"_s << u"bool"_s << u"true"_s;
-    QTest::newRow("integer in hex form") << u"\"v\"=hex(4):2a,00,00,00"_s << u"integer"_s << u"42"_s;
+    QTest::newRow("integer in hex form")
+        << u"\"v\"=hex(4):2a,00,00,00"_s << u"integer"_s << u"42"_s;
 
     QTest::newRow("string") << u"\"v\"=\"FM (internal)\""_s << u"string"_s << u"FM (internal)"_s;
-    QTest::newRow("string with escapes") << u"\"v\"=\"a\\\\b \\\"c\\\"\""_s << u"string"_s << u"a\\b \"c\""_s;
+    QTest::newRow("string with escapes")
+        << u"\"v\"=\"a\\\\b \\\"c\\\"\""_s << u"string"_s << u"a\\b \"c\""_s;
     QTest::newRow("string, Russian") << u"\"v\"=\"Вино\""_s << u"string"_s << u"Вино"_s;
     QTest::newRow("empty string") << u"\"v\"=\"\""_s << u"string"_s << QString();
     QTest::newRow("string exists") << u"\"v\"=\"\""_s << u"exists"_s << u"true"_s;
@@ -176,22 +179,28 @@ void TestSettings::reads_data()
     QTest::newRow("long string as bool") << u"\"v\"=\"true\""_s << u"bool"_s << getFailed;
     QTest::newRow("empty string as integer") << u"\"v\"=\"\""_s << u"integer"_s << badType;
     QTest::newRow("expandable string, not expanded")
-            << u"\"v\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00"_s << u"string"_s << u"%HOME%"_s;
+        << u"\"v\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00"_s << u"string"_s
+        << u"%HOME%"_s;
     QTest::newRow("short expandable string as integer")
-            << u"\"v\"=hex(2):61,00,62,00,00,00"_s << u"integer"_s << badType;
+        << u"\"v\"=hex(2):61,00,62,00,00,00"_s << u"integer"_s << badType;
     QTest::newRow("long expandable string as integer")
-            << u"\"v\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00"_s << u"integer"_s << getFailed;
-    QTest::newRow("string ends at NUL") << u"\"v\"=hex(1):61,00,00,00,62,00,00,00"_s << u"string"_s << u"a"_s;
-    QTest::newRow("binary of four bytes as integer") << u"\"v\"=hex:01,02,03,04"_s << u"integer"_s << badType;
-    QTest::newRow("binary of five bytes as integer") << u"\"v\"=hex:01,02,03,04,05"_s << u"integer"_s << getFailed;
+        << u"\"v\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00"_s << u"integer"_s << getFailed;
+    QTest::newRow("string ends at NUL")
+        << u"\"v\"=hex(1):61,00,00,00,62,00,00,00"_s << u"string"_s << u"a"_s;
+    QTest::newRow("binary of four bytes as integer")
+        << u"\"v\"=hex:01,02,03,04"_s << u"integer"_s << badType;
+    QTest::newRow("binary of five bytes as integer")
+        << u"\"v\"=hex:01,02,03,04,05"_s << u"integer"_s << getFailed;
     QTest::newRow("empty binary as integer") << u"\"v\"=hex:"_s << u"integer"_s << badType;
     QTest::newRow("binary as string") << u"\"v\"=hex:01,02"_s << u"string"_s << badType;
     QTest::newRow("64-bit integer as integer")
-            << u"\"v\"=hex(b):01,00,00,00,00,00,00,00"_s << u"integer"_s << getFailed;
+        << u"\"v\"=hex(b):01,00,00,00,00,00,00,00"_s << u"integer"_s << getFailed;
     QTest::newRow("binary over two lines")
-            << u"\"v\"=hex(1):61,00,62,00,\\\n  63,00,00,00"_s << u"string"_s << u"abc"_s;
-    QTest::newRow("unknown kind as integer") << u"\"v\"=qword:0000000000000001"_s << u"integer"_s << badType;
-    QTest::newRow("unknown kind exists") << u"\"v\"=qword:0000000000000001"_s << u"exists"_s << u"true"_s;
+        << u"\"v\"=hex(1):61,00,62,00,\\\n  63,00,00,00"_s << u"string"_s << u"abc"_s;
+    QTest::newRow("unknown kind as integer")
+        << u"\"v\"=qword:0000000000000001"_s << u"integer"_s << badType;
+    QTest::newRow("unknown kind exists")
+        << u"\"v\"=qword:0000000000000001"_s << u"exists"_s << u"true"_s;
 
     QTest::newRow("missing integer") << u"\"w\"=dword:00000001"_s << u"integer"_s << getFailed;
     QTest::newRow("missing bool") << u"\"w\"=dword:00000001"_s << u"bool"_s << getFailed;
@@ -225,8 +234,10 @@ void TestSettings::keyPaths_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("opened");
     QTest::newRow("same") << brodiloKey << brodiloKey;
-    QTest::newRow("leading backslash when reading") << brodiloKey << u"\\Software\\Kvelmar\\Brodilo"_s;
-    QTest::newRow("leading backslash when writing") << u"\\Software\\Kvelmar\\Brodilo"_s << brodiloKey;
+    QTest::newRow("leading backslash when reading")
+        << brodiloKey << u"\\Software\\Kvelmar\\Brodilo"_s;
+    QTest::newRow("leading backslash when writing")
+        << u"\\Software\\Kvelmar\\Brodilo"_s << brodiloKey;
     QTest::newRow("letter case") << brodiloKey << u"\\SOFTWARE\\kvelmar\\BrOdIlO"_s;
     QTest::newRow("trailing backslash") << brodiloKey << u"Software\\Kvelmar\\Brodilo\\"_s;
 }
@@ -256,20 +267,29 @@ void TestSettings::noOpenKey()
     QVERIFY(!QFile::exists(storeFile()));
     QVERIFY(!store.ValueExists(u"style"_s));
     QCOMPARE(outcome([&] { return QString::number(store.ReadInteger(u"style"_s)); }),
-             u"Failed to get data for 'style'"_s);
+        u"Failed to get data for 'style'"_s);
     QCOMPARE(store.ReadString(u"stylename"_s), QString());
-    QCOMPARE(outcome([&] { store.WriteInteger(u"style"_s, 1); return QString(); }),
-             u"Failed to set data for 'style'"_s);
-    QCOMPARE(outcome([&] { store.WriteString(u"stylename"_s, u"x"_s); return QString(); }),
-             u"Failed to set data for 'stylename'"_s);
+    QCOMPARE(outcome([&] {
+        store.WriteInteger(u"style"_s, 1);
+        return QString();
+    }),
+        u"Failed to set data for 'style'"_s);
+    QCOMPARE(outcome([&] {
+        store.WriteString(u"stylename"_s, u"x"_s);
+        return QString();
+    }),
+        u"Failed to set data for 'stylename'"_s);
 
     // A key closed is no longer open; what was written stays.
     QVERIFY(store.OpenKey(brodiloKey, true));
     store.WriteBool(u"style"_s, true);
     store.CloseKey();
     QVERIFY(!store.ValueExists(u"style"_s));
-    QCOMPARE(outcome([&] { store.WriteBool(u"style"_s, false); return QString(); }),
-             u"Failed to set data for 'style'"_s);
+    QCOMPARE(outcome([&] {
+        store.WriteBool(u"style"_s, false);
+        return QString();
+    }),
+        u"Failed to set data for 'style'"_s);
     SettingsStore other;
     QVERIFY(other.OpenKey(brodiloKey, false));
     QVERIFY(other.ReadBool(u"style"_s));
@@ -282,17 +302,19 @@ void TestSettings::writesRoundTrip_data()
     QTest::addColumn<QString>("line"); // as it stands in the file
     QTest::newRow("integer") << u"integer"_s << u"1"_s << u"\"v\"=dword:00000001"_s;
     QTest::newRow("negative integer") << u"integer"_s << u"-30"_s << u"\"v\"=dword:ffffffe2"_s;
-    QTest::newRow("largest integer") << u"integer"_s << u"2147483647"_s << u"\"v\"=dword:7fffffff"_s;
-    QTest::newRow("smallest integer") << u"integer"_s << u"-2147483648"_s << u"\"v\"=dword:80000000"_s;
+    QTest::newRow("largest integer")
+        << u"integer"_s << u"2147483647"_s << u"\"v\"=dword:7fffffff"_s;
+    QTest::newRow("smallest integer")
+        << u"integer"_s << u"-2147483648"_s << u"\"v\"=dword:80000000"_s;
     QTest::newRow("true") << u"bool"_s << u"true"_s << u"\"v\"=dword:00000001"_s;
     QTest::newRow("false") << u"bool"_s << u"false"_s << u"\"v\"=dword:00000000"_s;
     QTest::newRow("string") << u"string"_s << u"FM (internal)"_s << u"\"v\"=\"FM (internal)\""_s;
-    QTest::newRow("string with quotes") << u"string"_s << u"a \"b\" \\c\\"_s
-                                        << u"\"v\"=\"a \\\"b\\\" \\\\c\\\\\""_s;
+    QTest::newRow("string with quotes")
+        << u"string"_s << u"a \"b\" \\c\\"_s << u"\"v\"=\"a \\\"b\\\" \\\\c\\\\\""_s;
     QTest::newRow("Russian string") << u"string"_s << u"Бордо"_s << u"\"v\"=\"Бордо\""_s;
     QTest::newRow("empty string") << u"string"_s << QString() << u"\"v\"=\"\""_s;
-    QTest::newRow("string with a line break") << u"string"_s << u"a\nb"_s
-                                              << u"\"v\"=hex(1):61,00,0a,00,62,00,00,00"_s;
+    QTest::newRow("string with a line break")
+        << u"string"_s << u"a\nb"_s << u"\"v\"=hex(1):61,00,0a,00,62,00,00,00"_s;
 }
 
 void TestSettings::writesRoundTrip()
@@ -335,16 +357,16 @@ void TestSettings::fileFormat()
     }
     storePlacement({ { u"State"_s, 1 }, { u"Left"_s, -30 } });
     QCOMPARE(QString::fromUtf8(readStoreFile()),
-             u"Windows Registry Editor Version 5.00\n"
-             "\n"
-             "[Software\\Kvelmar\\Brodilo]\n"
-             "\"style\"=dword:00000001\n"
-             "\"stylename\"=\"FM (internal)\"\n"
-             "\n"
-             "[Software\\Kvelmar\\Brodilo\\MainformPlace]\n"
-             "\"State\"=dword:00000001\n"
-             "\"Left\"=dword:ffffffe2\n"
-             "\n"_s);
+        u"Windows Registry Editor Version 5.00\n"
+        "\n"
+        "[Software\\Kvelmar\\Brodilo]\n"
+        "\"style\"=dword:00000001\n"
+        "\"stylename\"=\"FM (internal)\"\n"
+        "\n"
+        "[Software\\Kvelmar\\Brodilo\\MainformPlace]\n"
+        "\"State\"=dword:00000001\n"
+        "\"Left\"=dword:ffffffe2\n"
+        "\n"_s);
 
     // Opening a key with the create flag makes it exist, for a reader too.
     SettingsStore reader;
@@ -437,11 +459,15 @@ void TestSettings::damagedFileKeptAside_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not a registry file") << QByteArray("this is not a settings file\n");
     QTest::newRow("value outside a key") << QByteArray("\"style\"=dword:00000001\n");
-    QTest::newRow("bad integer") << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"style\"=dword:xyz\n");
-    QTest::newRow("integer too long") << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"style\"=dword:123456789\n");
-    QTest::newRow("unterminated string") << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"stylename\"=\"FM\n");
+    QTest::newRow("bad integer") << QByteArray(
+        "[Software\\Kvelmar\\Brodilo]\n\"style\"=dword:xyz\n");
+    QTest::newRow("integer too long")
+        << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"style\"=dword:123456789\n");
+    QTest::newRow("unterminated string")
+        << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"stylename\"=\"FM\n");
     QTest::newRow("bad binary") << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"b\"=hex:0g\n");
-    QTest::newRow("not UTF-8") << QByteArray("[Software\\Kvelmar\\Brodilo]\n\"stylename\"=\"\xff\xfe\xfd\"\n");
+    QTest::newRow("not UTF-8") << QByteArray(
+        "[Software\\Kvelmar\\Brodilo]\n\"stylename\"=\"\xff\xfe\xfd\"\n");
     QTest::newRow("NUL bytes") << QByteArray("[Software\\Kvelmar\\Brodilo]\n\0\0\0\n", 32);
     QTest::newRow("unclosed key") << QByteArray("[Software\\Kvelmar\\Brodilo\n");
 }
@@ -468,7 +494,7 @@ void TestSettings::damagedFileKeptAside()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), content);
     QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(kept.fileName())),
-             qPrintable(m_errors.first()));
+        qPrintable(m_errors.first()));
     QVERIFY(m_errors.first().startsWith(u"Файл настроек повреждён"_s));
 }
 
@@ -487,13 +513,16 @@ void TestSettings::readOnlyFolderKeepsFile()
         child.setProcessEnvironment(env);
         child.setWorkingDirectory(QDir::tempPath());
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(setpriv, { u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                               QCoreApplication::applicationFilePath(), u"readOnlyFolderKeepsFile"_s });
+        child.start(setpriv,
+            { u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
+                QCoreApplication::applicationFilePath(), u"readOnlyFolderKeepsFile"_s });
         QVERIFY(child.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.readAll());
-        if (child.exitCode() != 0 && output.contains(u"Permission denied"_s) && !output.contains(u"FAIL!"_s))
+        if (child.exitCode() != 0 && output.contains(u"Permission denied"_s)
+            && !output.contains(u"FAIL!"_s))
             QSKIP(qPrintable(u"the test program cannot run as nobody: "_s + output.left(200)));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+            qPrintable(output));
         QVERIFY2(!output.contains(u"SKIP"_s), qPrintable(output));
         return;
     }
@@ -509,8 +538,11 @@ void TestSettings::readOnlyFolderKeepsFile()
         SettingsStore store;
         QVERIFY(store.OpenKey(placeKey, true)); // exists: opens without writing
         QCOMPARE(store.ReadInteger(u"Left"_s), 10);
-        QCOMPARE(outcome([&] { store.WriteInteger(u"Left"_s, 20); return QString(); }),
-                 u"Failed to set data for 'Left'"_s);
+        QCOMPARE(outcome([&] {
+            store.WriteInteger(u"Left"_s, 20);
+            return QString();
+        }),
+            u"Failed to set data for 'Left'"_s);
         QCOMPARE(store.ReadInteger(u"Left"_s), 10); // what failed is not taken as written
         // A key that would have to be created cannot be opened.
         QVERIFY(!store.OpenKey(u"\\Software\\Kvelmar\\Brodilo\\PlodformPlace"_s, true));
@@ -529,15 +561,22 @@ void TestSettings::readOnlyFolderKeepsFile()
     storage.LoadPlace();
     QCOMPARE(w.geometry(), QRect(100, 120, 300, 200));
     QVERIFY(w.testAttribute(Qt::WA_Moved));
-    QCOMPARE(outcome([&] { storage.SavePlace(); return QString(); }), u"Failed to set data for 'Left'"_s);
+    QCOMPARE(outcome([&] {
+        storage.SavePlace();
+        return QString();
+    }),
+        u"Failed to set data for 'Left'"_s);
 
     // An unreadable file is neither read nor replaced.
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(storeFile()).constData(), 0000) == 0);
     SettingsStore store;
     QVERIFY(!store.OpenKey(placeKey, true));
-    QCOMPARE(outcome([&] { store.WriteInteger(u"Left"_s, 20); return QString(); }),
-             u"Failed to set data for 'Left'"_s);
+    QCOMPARE(outcome([&] {
+        store.WriteInteger(u"Left"_s, 20);
+        return QString();
+    }),
+        u"Failed to set data for 'Left'"_s);
     QVERIFY(::chmod(QFile::encodeName(storeFile()).constData(), 0644) == 0);
     QCOMPARE(readStoreFile(), before);
     QVERIFY(m_errors.isEmpty());
@@ -551,7 +590,8 @@ void TestSettings::loadPlace_data()
 
     // Designed: 100, 120, 300 × 200.
     using V = Placement;
-    const V bounds{ { u"Left"_s, 50 }, { u"Top"_s, 60 }, { u"Width"_s, 400 }, { u"Height"_s, 300 } };
+    const V bounds{ { u"Left"_s, 50 }, { u"Top"_s, 60 }, { u"Width"_s, 400 },
+        { u"Height"_s, 300 } };
     QTest::newRow("no values") << V{} << int(Qt::WindowNoState) << QRect(100, 120, 300, 200);
     QTest::newRow("normal") << (V{ { u"State"_s, 1 } } + bounds) << int(Qt::WindowNoState)
                             << QRect(50, 60, 400, 300);
@@ -567,10 +607,10 @@ void TestSettings::loadPlace_data()
                               << QRect(50, 60, 400, 300);
     QTest::newRow("only width") << V{ { u"Width"_s, 450 } } << int(Qt::WindowNoState)
                                 << QRect(100, 120, 450, 200);
-    QTest::newRow("only top") << V{ { u"Top"_s, 10 } } << int(Qt::WindowNoState) << QRect(100, 10, 300, 200);
-    QTest::newRow("negative left and top")
-            << V{ { u"Left"_s, -30 }, { u"Top"_s, -20 } } << int(Qt::WindowNoState)
-            << QRect(-30, -20, 300, 200);
+    QTest::newRow("only top") << V{ { u"Top"_s, 10 } } << int(Qt::WindowNoState)
+                              << QRect(100, 10, 300, 200);
+    QTest::newRow("negative left and top") << V{ { u"Left"_s, -30 }, { u"Top"_s, -20 } }
+                                           << int(Qt::WindowNoState) << QRect(-30, -20, 300, 200);
     QTest::newRow("tiny size kept") << V{ { u"Width"_s, 1 }, { u"Height"_s, 1 } }
                                     << int(Qt::WindowNoState) << QRect(100, 120, 1, 1);
 }
@@ -610,7 +650,11 @@ void TestSettings::loadPlaceFailureStopsAtTheValue()
     TZeStorage storage(&w);
     storage.setRegPath(placeKey);
     storage.setActive(true);
-    QCOMPARE(outcome([&] { storage.LoadPlace(); return QString(); }), u"Failed to get data for 'Height'"_s);
+    QCOMPARE(outcome([&] {
+        storage.LoadPlace();
+        return QString();
+    }),
+        u"Failed to get data for 'Height'"_s);
     // What came before stays applied; the rest is skipped.
     QCOMPARE(w.windowState(), Qt::WindowMaximized);
     QCOMPARE(w.frameGeometry().size(), QSize(400, 200 + w.frameGeometry().height() - w.height()));
@@ -623,18 +667,16 @@ void TestSettings::placementOffEveryScreen_data()
     // A 300 × 200 window; the offscreen platform has one screen.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QTest::newRow("partly on the screen: as stored")
-            << QPoint(screen.right() - 10, screen.bottom() - 10)
-            << QPoint(screen.right() - 10, screen.bottom() - 10);
+    QTest::newRow("partly on the screen: as stored") << QPoint(screen.right() - 10,
+        screen.bottom() - 10) << QPoint(screen.right() - 10, screen.bottom() - 10);
     QTest::newRow("left of the screen: as stored, partly visible")
-            << QPoint(screen.left() - 299, 50) << QPoint(screen.left() - 299, 50);
+        << QPoint(screen.left() - 299, 50) << QPoint(screen.left() - 299, 50);
     QTest::newRow("right of every screen")
-            << QPoint(screen.right() + 2000, 50) << QPoint(area.right() + 1 - 300, 50);
+        << QPoint(screen.right() + 2000, 50) << QPoint(area.right() + 1 - 300, 50);
     QTest::newRow("left of every screen")
-            << QPoint(screen.left() - 2300, 50) << QPoint(area.left(), 50);
-    QTest::newRow("below and right")
-            << QPoint(screen.right() + 5, screen.bottom() + 5)
-            << QPoint(area.right() + 1 - 300, area.bottom() + 1 - 200);
+        << QPoint(screen.left() - 2300, 50) << QPoint(area.left(), 50);
+    QTest::newRow("below and right") << QPoint(screen.right() + 5, screen.bottom() + 5)
+                                     << QPoint(area.right() + 1 - 300, area.bottom() + 1 - 200);
     QTest::newRow("above") << QPoint(40, screen.top() - 1000) << QPoint(40, area.top());
 }
 
@@ -643,7 +685,7 @@ void TestSettings::placementOffEveryScreen()
     QFETCH(QPoint, stored);
     QFETCH(QPoint, placed);
     storePlacement({ { u"State"_s, 1 }, { u"Left"_s, stored.x() }, { u"Top"_s, stored.y() },
-                     { u"Width"_s, 300 }, { u"Height"_s, 200 } });
+        { u"Width"_s, 300 }, { u"Height"_s, 200 } });
     QWidget w;
     w.setGeometry(100, 120, 250, 150);
     TZeStorage storage(&w);
@@ -652,7 +694,8 @@ void TestSettings::placementOffEveryScreen()
     storage.LoadPlace();
     QCOMPARE(w.frameGeometry(), QRect(placed, QSize(300, 200)));
     // The store keeps what was stored until the window saves its place.
-    QCOMPARE(storedPlacement(), u"State=1 Left=%1 Top=%2 Width=300 Height=200"_s.arg(stored.x()).arg(stored.y()));
+    QCOMPARE(storedPlacement(),
+        u"State=1 Left=%1 Top=%2 Width=300 Height=200"_s.arg(stored.x()).arg(stored.y()));
 }
 
 void TestSettings::guardTouchesNothing_data()
@@ -699,7 +742,8 @@ void TestSettings::savePlace()
 {
     QFETCH(int, state);
     QFETCH(QString, saved);
-    storePlacement({ { u"Left"_s, 1 }, { u"Top"_s, 2 }, { u"Width"_s, 333 }, { u"Height"_s, 444 } });
+    storePlacement(
+        { { u"Left"_s, 1 }, { u"Top"_s, 2 }, { u"Width"_s, 333 }, { u"Height"_s, 444 } });
     QWidget w;
     TZeStorage storage(&w);
     storage.setRegPath(placeKey);
@@ -731,8 +775,11 @@ void TestSettings::roundTripOffscreen()
         }
         w.close();
         storage.SavePlace();
-        QCOMPARE(storedPlacement(), u"State=1 Left=%1 Top=%2 Width=%3 Height=%4"_s.arg(outer.left())
-                                            .arg(outer.top()).arg(outer.width()).arg(outer.height()));
+        QCOMPARE(storedPlacement(),
+            u"State=1 Left=%1 Top=%2 Width=%3 Height=%4"_s.arg(outer.left())
+                .arg(outer.top())
+                .arg(outer.width())
+                .arg(outer.height()));
     }
     // The values are written in the order Left, Width, Top, Height, State: a new key shows it.
     const QByteArray text = readStoreFile();
@@ -770,13 +817,15 @@ public:
         if (xvfb.isEmpty() || openbox.isEmpty())
             return u"Xvfb and openbox are needed to see window frames"_s;
         for (int n = 90; n < 140 && m_display.isEmpty(); ++n) {
-            if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+            if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n))
+                && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
                 m_display = u":%1"_s.arg(n);
         }
         if (m_display.isEmpty())
             return u"no free X display number"_s;
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(xvfb, { m_display, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s });
+        m_server.start(
+            xvfb, { m_display, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s });
         if (!m_server.waitForStarted(10000))
             return u"Xvfb does not start"_s;
         const QString socket = u"/tmp/.X11-unix/X"_s + m_display.mid(1);
@@ -847,7 +896,7 @@ void TestSettings::roundTripUnderWindowManager()
     const QRect stored(200, 150, 400, 300);
     const QString expected = u"State=1 Left=200 Top=150 Width=400 Height=300"_s;
     storePlacement({ { u"State"_s, 1 }, { u"Left"_s, stored.left() }, { u"Top"_s, stored.top() },
-                     { u"Width"_s, stored.width() }, { u"Height"_s, stored.height() } });
+        { u"Width"_s, stored.width() }, { u"Height"_s, stored.height() } });
 
     // Three runs of a program that opens the window, closes and reopens it, and ends without
     // the window having been moved: it comes back at exactly the same place and size.
@@ -866,7 +915,8 @@ void TestSettings::roundTripUnderWindowManager()
         child.start(probe, args);
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
-        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput())
+                                      .split(u'\n', Qt::SkipEmptyParts);
         const QString context = u"run %1: "_s.arg(run) + lines.join(u" | ");
         const QStringList shown = lines.filter(u"shown"_s);
         QVERIFY2(shown.size() == 2, qPrintable(context));
