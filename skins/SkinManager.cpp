@@ -257,7 +257,10 @@ SkinManager::SkinManager(QObject *parent)
 
 SkinManager::~SkinManager()
 {
-    if (m_active)
+    // A manager on its own gives the start look back. One owned by a window goes while that
+    // window is being torn down, when restyling the application would reach widgets that are
+    // half destroyed; the look then simply ends with the program.
+    if (m_active && !parent())
         restoreStartLook();
     delete m_start;
 }

@@ -35,6 +35,7 @@ class SkinManager : public QObject
     Q_OBJECT
 public:
     // Starts active with the first built-in skin applied, as the program's main window expects.
+    // Without a parent, destroying an active manager gives the start look back.
     explicit SkinManager(QObject *parent = nullptr);
     ~SkinManager() override;
 

@@ -305,6 +305,21 @@ private slots:
         QApplication::setPalette(outer.palette);
     }
 
+    void ownedByWindowEndsWithIt()
+    {
+        auto *window = new QWidget;
+        auto *mgr = new SkinManager(window);
+        mgr->setSkinName(u"Ночь"_s);
+        createSkinSample(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString sheet = qApp->styleSheet();
+        delete window; // takes the manager with it, without restyling a half-destroyed window
+        QCOMPARE(qApp->styleSheet(), sheet);
+        qApp->setStyleSheet(m_start.styleSheet);
+        QApplication::setPalette(m_start.palette);
+    }
+
     void reloadRereadsTheFile()
     {
         const QString path = m_dir->filePath(u"Моя.qss"_s);
