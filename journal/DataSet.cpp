@@ -555,6 +555,10 @@ struct DataSet::Impl final : Database::Client
     bool repositoryRead = false;
     bool useRepository = true;
 
+    // Column defaults declared in the database ("TABLE.FIELD" → expression), the defaults of new rows.
+    QHash<QString, QString> declaredDefaults;
+    bool defaultsRead = false;
+
     ~Impl()
     {
         if (db)
@@ -898,6 +902,81 @@ struct DataSet::Impl final : Database::Client
         probe.close();
     }
 
+    void readDeclaredDefaults()
+    {
+        defaultsRead = true;
+        if (!useRepository)
+            return;
+        QStringList relations;
+        for (const Column &c : columns)
+            if (!c.relation.isEmpty() && !relations.contains(c.relation))
+                relations << c.relation;
+        for (const QString &rel : relations) {
+            DataSet probe;
+            probe.d->useRepository = false;
+            probe.setDatabase(db);
+            probe.setTransaction(transaction());
+            probe.setSelectSql(QStringLiteral(
+                "select trim(rf.rdb$field_name), cast(coalesce(rf.rdb$default_source, f.rdb$default_source) as varchar(1000)) "
+                "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                "where rf.rdb$relation_name = :rel and coalesce(rf.rdb$default_source, f.rdb$default_source) is not null"));
+            probe.setParam(QStringLiteral("rel"), rel);
+            probe.open();
+            probe.fetchAll();
+            for (int r = 0; r < probe.recordCount(); ++r) {
+                QString expr = probe.cellValue(r, 1).toString().trimmed();
+                if (expr.startsWith(QLatin1String("default"), Qt::CaseInsensitive))
+                    expr = expr.mid(7).trimmed();
+                if (!expr.isEmpty())
+                    declaredDefaults.insert(rel.toUpper() + QLatin1Char('.') + probe.cellValue(r, 0).toString().toUpper(), expr);
+            }
+        }
+    }
+
+    // Values of the declared defaults for a new row, by column; empty when there are none.
+    std::vector<std::pair<int, QVariant>> newRowDefaults()
+    {
+        std::vector<std::pair<int, QVariant>> out;
+        if (declaredDefaults.isEmpty())
+            return out;
+        QStringList exprs;
+        std::vector<int> cols;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Column &c = columns[i];
+            const auto it = declaredDefaults.constFind(c.relation.toUpper() + QLatin1Char('.') + c.origin.toUpper());
+            if (c.relation.isEmpty() || it == declaredDefaults.constEnd())
+                continue;
+            exprs << *it;
+            cols.push_back(int(i));
+        }
+        if (exprs.isEmpty())
+            return out;
+        try {
+            DataSet probe;
+            probe.d->useRepository = false;
+            probe.setDatabase(db);
+            probe.setTransaction(transaction());
+            probe.setSelectSql(QStringLiteral("select ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" from rdb$database"));
+            probe.open();
+            for (size_t k = 0; k < cols.size(); ++k)
+                out.emplace_back(cols[k], coerce(probe.value(int(k)), columns[size_t(cols[k])].info));
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what()); // a default the engine cannot evaluate alone leaves the field empty
+            out.clear();
+        }
+        return out;
+    }
+
+    std::vector<QVariant> emptyRow()
+    {
+        std::vector<QVariant> vals(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            vals[i] = QVariant(metaTypeOf(columns[i].info.kind));
+        for (auto &[col, v] : newRowDefaults())
+            vals[size_t(col)] = v;
+        return vals;
+    }
+
     void applyRepository()
     {
         for (Column &c : columns) {
@@ -1142,6 +1221,14 @@ void DataSet::open()
     fb::Status st;
     d->layoutColumns(d->select, st);
     d->applyRepository();
+    if (!d->defaultsRead) {
+        try {
+            d->readDeclaredDefaults();
+        } catch (const std::exception &e) {
+            d->declaredDefaults.clear();
+            qWarning("%s", e.what());
+        }
+    }
     d->bind(d->select, nullptr, nullptr);
     IResultSet *rs = d->select.stmt->openCursor(&st, t->handle(), d->select.in.get(), d->select.inBuf.data(),
                                                 d->select.out.get(), 0);
@@ -1351,10 +1438,9 @@ void DataSet::insert()
     d->requireActive();
     d->checkBrowseMode();
     const int row = d->current < 0 ? 0 : d->current;
+    std::vector<QVariant> fresh = d->emptyRow();
     d->rows.insert(d->rows.begin() + row, Row());
-    d->buffer.assign(d->columns.size(), QVariant());
-    for (size_t i = 0; i < d->columns.size(); ++i)
-        d->buffer[i] = QVariant(metaTypeOf(d->columns[i].info.kind));
+    d->buffer = std::move(fresh);
     d->original = d->buffer;
     d->modified = false;
     d->current = row;
@@ -1371,11 +1457,10 @@ void DataSet::append()
     d->requireActive();
     d->checkBrowseMode();
     d->fetch(-1);
+    std::vector<QVariant> fresh = d->emptyRow();
     d->current = int(d->rows.size());
     d->rows.push_back(Row());
-    d->buffer.assign(d->columns.size(), QVariant());
-    for (size_t i = 0; i < d->columns.size(); ++i)
-        d->buffer[i] = QVariant(metaTypeOf(d->columns[i].info.kind));
+    d->buffer = std::move(fresh);
     d->original = d->buffer;
     d->modified = false;
     d->bof = d->eof = false;

@@ -269,6 +269,29 @@ private slots:
         QCOMPARE(list->asString(QStringLiteral("name")), QStringLiteral("без плода")); // unmoved
     }
 
+    void renamedFruitShowsAfterReread()
+    {
+        newJournal();
+        addBatch(QStringLiteral("b"), QDate(2022, 1, 1), 2);
+        auto list = batchList();
+        list->open();
+        auto mainFruits = fruits(); // read once at the start
+        mainFruits->open();
+        mainFruits->fetchAll();
+        {
+            auto directory = fruits();
+            directory->open();
+            QVERIFY(directory->locate(QStringLiteral("ID"), 2));
+            directory->edit();
+            directory->setValue(QStringLiteral("NAME"), QStringLiteral("Яблоко антоновка"));
+            directory->post();
+        }
+        QCOMPARE(list->asString(QStringLiteral("MPLOD")), QStringLiteral("Яблоко"));
+        RereadAndReposition(*list, list->recNo());
+        QCOMPARE(list->asString(QStringLiteral("MPLOD")), QStringLiteral("Яблоко антоновка"));
+        QCOMPARE(mainFruits->cellValue(1, 1).toString(), QStringLiteral("Яблоко"));
+    }
+
     void nullReadAsIntegerFails()
     {
         newJournal();
@@ -805,6 +828,28 @@ private slots:
         QCOMPARE(ds.displayText(QStringLiteral("small"), QLocale::c()), QStringLiteral("-0.050"));
         QCOMPARE(ds.asDouble(QStringLiteral("amount")), 1234567.5);
         QCOMPARE(ds.asString(QStringLiteral("fixed")), QStringLiteral("ab"));
+    }
+
+    void declaredDefaultsFillNewRows()
+    {
+        newJournal();
+        m_db->executeImmediate(QStringLiteral("create domain D_GRADUS double precision default 14"));
+        m_db->defaultTransaction()->commitRetaining();
+        m_db->executeImmediate(QStringLiteral("create table T (ID integer, N integer default 5, S varchar(10) default 'вино', "
+                                              "G D_GRADUS, E integer)"));
+        m_db->defaultTransaction()->commitRetaining();
+        DataSet t;
+        t.setDatabase(m_db.get());
+        t.setSelectSql(QStringLiteral("select ID, N, S, G, E, 1 + 1 as CALC from T"));
+        t.open();
+        t.insert();
+        QCOMPARE(t.value(QStringLiteral("N")), QVariant(5));
+        QCOMPARE(t.asString(QStringLiteral("S")), QStringLiteral("вино"));
+        QCOMPARE(t.asDouble(QStringLiteral("G")), 14.0);
+        QVERIFY(t.isNull(QStringLiteral("E")));
+        QVERIFY(t.isNull(QStringLiteral("CALC")));
+        QVERIFY(!t.modified());
+        t.cancel();
     }
 
     // --- display ---------------------------------------------------------------------------------
