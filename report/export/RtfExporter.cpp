@@ -129,6 +129,8 @@ QByteArray shape(int shapeType, const QRectF &r, bool flipH, bool flipV, const Q
     out += sp("fFilled", fill.isValid() ? "1" : "0");
     if (fill.isValid())
         out += sp("fillColor", num(bgr(fill)));
+    out += sp("posrelh", "1"); // relative to the page
+    out += sp("posrelv", "1");
     out += sp("fLayoutInCell", "1");
     out += "}}";
     return out;

@@ -243,8 +243,8 @@ void PreviewWindow::buildUi()
                 menu.setObjectName(QStringLiteral("menuEdit"));
                 QAction *tpl = menu.addAction(QStringLiteral("Редактировать шаблон…"));
                 tpl->setObjectName(QStringLiteral("actEditTemplate"));
-                if (menu.exec(editButton->mapToGlobal(pos)) == tpl)
-                    onEditTemplate();
+                connect(tpl, &QAction::triggered, this, [this] { guarded([&] { onEditTemplate(); }); });
+                menu.exec(editButton->mapToGlobal(pos));
             });
         });
     }

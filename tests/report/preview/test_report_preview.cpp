@@ -33,7 +33,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace brodilo;
 using namespace brodilo::report;
@@ -636,6 +639,26 @@ void TestReportPreview::navigator()
     QCOMPARE(preview.currentPage(), 3);
     QCOMPARE(page->text(), QStringLiteral("4"));
 
+    // The outline lists the pages when the report gives no entries; a click goes there.
+    auto *outline = child<QTreeWidget>(&preview, "treeOutline");
+    QCOMPARE(outline->topLevelItemCount(), 4);
+    QCOMPARE(outline->topLevelItem(1)->text(0), QStringLiteral("Страница 2"));
+    child<QToolButton>(&preview, "btnOutline")->click();
+    QVERIFY(outline->isVisible());
+    QCoreApplication::processEvents();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(outline->topLevelItem(1)).center());
+    QCOMPARE(preview.currentPage(), 1);
+    // Thumbnails: one per page, a click goes to the page.
+    auto *side = child<QTabWidget>(&preview, "sidePane");
+    auto *thumbnails = child<QListWidget>(&preview, "listThumbnails");
+    side->setCurrentWidget(thumbnails);
+    QCOMPARE(thumbnails->count(), 4);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(thumbnails->item(2)).center());
+    QCOMPARE(preview.currentPage(), 2);
+    child<QToolButton>(&preview, "btnOutline")->click();
+    QVERIFY(!side->isVisible());
+
     // Scrolling moves the current page with it.
     preview.pageView()->verticalScrollBar()->setValue(0);
     QCOMPARE(preview.currentPage(), 0);
@@ -1003,6 +1026,19 @@ void TestReportPreview::editButtonNeedsDesigner()
     QCOMPARE(preview.report().pages[0].items[0].text, QStringLiteral("Карточка партии: Крыжовниковое"));
     QCOMPARE(prepared, 2);
     QCOMPARE(preview.find(QStringLiteral("Изменено"), false), 1);
+
+    // Right click: the designer on the template, then the report is prepared again.
+    QTimer::singleShot(0, this, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menu->findChild<QAction *>(QStringLiteral("actEditTemplate"))->trigger();
+        menu->close();
+    });
+    emit edit->customContextMenuRequested(QPoint(4, 4));
+    QCOMPARE(requests, (QList<DesignerRequest::Target>{DesignerRequest::Target::PreparedPage, DesignerRequest::Target::Template}));
+    QCOMPARE(prepared, 3);
+    QCOMPARE(preview.find(QStringLiteral("Изменено"), false), 0);
 }
 
 void TestReportPreview::emptyReportDisablesControls()
