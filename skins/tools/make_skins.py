@@ -300,8 +300,11 @@ QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBo
     color: {disabled}; background-color: {disabled_base}; border-color: {border_disabled};
 }}
 QAbstractSpinBox {{ padding-right: 1.4em; }}
+QAbstractSpinBox QLineEdit, QComboBox QLineEdit {{
+    border: none; border-radius: 0; padding: 0; background-color: transparent;
+}}
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {{
-    subcontrol-origin: border; width: 1.2em;
+    subcontrol-origin: padding; width: 1.2em;
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {btn_top}, stop:1 {btn_bot});
     border: none; border-left: 1px solid {border};
 }}
