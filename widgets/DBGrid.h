@@ -4,12 +4,11 @@
 #include "widgets/DataSource.h"
 
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
-
-class QLineEdit;
 
 namespace brodilo::widgets {
 

@@ -26,11 +26,8 @@ void FieldLink::setDataSource(DataSource *source)
             if (col < 0 || col == fieldIndex())
                 emit valueChanged();
         });
-        connect(source, &DataSource::rowChanged, this, [this](int row) {
-            const DataSet *ds = dataSet();
-            if (ds && ds->currentRow() == row)
-                emit valueChanged();
-        });
+        // Not rowChanged: writing any field sends it, and reloading then would throw away what
+        // is typed in the other inputs. Post, cancel and refresh send fieldChanged(-1) as well.
         connect(source, &DataSource::stateChanged, this, [this](DataSetState state) {
             emit stateChanged();
             // Cancel and post bring the stored values back.

@@ -594,6 +594,46 @@ private slots:
         ds->cancel();
     }
 
+    void typedTextSurvivesWritesOfOtherFields()
+    {
+        auto ds = storedBatch();
+        DataSource source;
+        source.setDataSet(ds.get());
+        QWidget window;
+        new QVBoxLayout(&window);
+        auto *volume = new DBEdit(&window);
+        auto *water = new DBEdit(&window);
+        window.layout()->addWidget(volume);
+        window.layout()->addWidget(water);
+        volume->setDataSource(&source);
+        volume->setDataField(QStringLiteral("SUSLOVOLUME"));
+        water->setDataSource(&source);
+        water->setDataField(QStringLiteral("WATER"));
+        // What the record dialog does on every text change: results written into the row.
+        connect(volume, &QLineEdit::textChanged, volume, [&] {
+            if (ds->state() != DataSetState::Browse)
+                ds->setValue(QStringLiteral("WATER"), 1.5);
+        });
+        activate(window);
+        volume->setFocus();
+        volume->selectAll();
+        typeText(volume, QStringLiteral("3,5"));
+        QCOMPARE(volume->text(), QStringLiteral("3,5"));
+        QVERIFY(volume->textPending());
+        QCOMPARE(water->text(), QStringLiteral("1,5"));
+        QCOMPARE(ds->asDouble(QStringLiteral("SUSLOVOLUME")), 1.0);
+        QVERIFY(volume->commitText());
+        QCOMPARE(ds->asDouble(QStringLiteral("SUSLOVOLUME")), 3.5);
+        // A post started elsewhere takes typed text along.
+        water->setFocus();
+        water->selectAll();
+        typeText(water, QStringLiteral("2"));
+        ds->post();
+        QCOMPARE(ds->asDouble(QStringLiteral("WATER")), 2.0);
+        QVERIFY(!water->textPending());
+        QVERIFY(m_errors.isEmpty());
+    }
+
     void textLongerThanFieldIsRefused_data()
     {
         QTest::addColumn<bool>("memo");
