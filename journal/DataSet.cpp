@@ -533,6 +533,7 @@ struct DataSet::Impl final : Database::Client
     QHash<QString, int> byName;
     unsigned nullBytes = 0, fixedBytes = 0, headerBytes = 0;
     int textColumns = 0;
+    mutable std::vector<ISC_USHORT> textLengths; // scratch of the fetch loop
     std::vector<Row> rows; // a null row is the unposted new row
     int current = -1;
     bool bof = true, eof = true;
@@ -704,6 +705,7 @@ struct DataSet::Impl final : Database::Client
         }
         st.check();
         fixedBytes = fixed;
+        textLengths.assign(size_t(textColumns) + 1, 0);
         headerBytes = nullBytes + fixedBytes + 2 * unsigned(textColumns);
     }
 
@@ -728,8 +730,7 @@ struct DataSet::Impl final : Database::Client
     Row packMessage(const unsigned char *msg, const std::vector<Statement::Slot> &fieldSlots) const
     {
         unsigned total = headerBytes;
-        ISC_USHORT lens[64];
-        const int nt = textColumns;
+        ISC_USHORT *lens = textLengths.data();
         for (const Column &c : columns) {
             if (!c.text)
                 continue;
@@ -746,14 +747,13 @@ struct DataSet::Impl final : Database::Client
                         --l;
                 }
             }
-            if (c.textIndex < 64)
-                lens[c.textIndex] = l;
+            lens[c.textIndex] = l;
             total += l;
         }
         Row row(new unsigned char[total]);
         unsigned char *r = row.get();
         std::memset(r, 0, nullBytes);
-        std::memcpy(r + nullBytes + fixedBytes, lens, 2 * size_t(std::min(nt, 64)));
+        std::memcpy(r + nullBytes + fixedBytes, lens, 2 * size_t(textColumns));
         unsigned textAt = headerBytes;
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
@@ -1325,6 +1325,9 @@ void DataSet::moveTo(int row)
     d->requireActive();
     if (row == d->current)
         return;
+    // Leaving an unchanged new row drops it: the rows after it move up by one.
+    if (d->state == DataSetState::Insert && !d->modified && row > d->current)
+        --row;
     d->checkBrowseMode();
     if (row >= int(d->rows.size()))
         d->fetch(row + 1 - int(d->rows.size()));
@@ -1494,6 +1497,7 @@ void DataSet::post()
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return; // a bound input cancelled meanwhile
     const bool inserting = d->state == DataSetState::Insert;
+    d->requireDb();
     d->db->ensureConnected();
     d->encodeCheck(d->buffer); // nothing is written when any text cannot be stored
 
@@ -1571,6 +1575,7 @@ void DataSet::remove()
         throw brodilo::Error("Cannot perform this operation on an empty dataset");
     if (d->deleteSql.trimmed().isEmpty())
         throw brodilo::Error("Для набора данных не задан оператор удаления.");
+    d->requireDb();
     d->db->ensureConnected();
     const std::vector<QVariant> vals = d->unpack(d->rows[size_t(d->current)].get());
     d->prepare(d->deleteSt, d->deleteSql);
@@ -1595,6 +1600,7 @@ void DataSet::refresh()
     d->requireActive();
     if (d->current < 0 || d->state != DataSetState::Browse || d->refreshSql.trimmed().isEmpty())
         return;
+    d->requireDb();
     d->db->ensureConnected();
     std::vector<QVariant> vals = d->unpack(d->rows[size_t(d->current)].get());
     const int row = d->current;
