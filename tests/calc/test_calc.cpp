@@ -182,6 +182,10 @@ void TestCalc::failures_data()
     QTest::newRow("sugar beyond a double") << inputs(1e300, 0, 1, 1, 1e300) << overflow;
     QTest::newRow("water beyond a double")
         << inputs(100, 1.7e308, 1e306, 1, 0) << overflow; // 1e308 + 0.6 × 1.7e308
+    // Underflow, denormal operands and inexact results are no errors.
+    QTest::newRow("must below the smallest double") << inputs(1e-300, 0, 1e-300, 1, 0) << QString();
+    QTest::newRow("denormal juice") << inputs(4.9406564584124654e-324, 8, 2, 0.7, 14) << QString();
+    QTest::newRow("inexact everywhere") << inputs(1.1, 7.3, 1.7, 0.3, 11.9) << QString();
 }
 
 void TestCalc::failures()
