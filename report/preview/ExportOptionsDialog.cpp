@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
     title.remove(QChar(0x2026));
     setWindowTitle(QStringLiteral("Экспорт: %1").arg(title));
 
+    setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
 
     auto *pagesBox = new QGroupBox(QStringLiteral("Страницы"));
@@ -136,6 +138,8 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
     layout->addWidget(buttons);

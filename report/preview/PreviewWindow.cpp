@@ -185,13 +185,12 @@ void PreviewWindow::buildUi()
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_zoomBox->setMinimumContentsLength(7);
+    m_zoomBox->setMinimumContentsLength(11);
     for (int z : {25, 50, 75, 100, 150, 200, 300, 400})
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
-    m_zoomBox->addItem(QStringLiteral("По ширине страницы"), -1);
-    m_zoomBox->addItem(QStringLiteral("Страница целиком"), -2);
+    m_zoomBox->addItem(QStringLiteral("По ширине"), -1);
+    m_zoomBox->addItem(QStringLiteral("Вся страница"), -2);
     m_zoomBox->setToolTip(QStringLiteral("Масштаб"));
-    m_zoomBox->view()->setMinimumWidth(m_zoomBox->fontMetrics().horizontalAdvance(QStringLiteral("По ширине страницы")) + 40);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         guarded([&] {
@@ -467,6 +466,7 @@ void PreviewWindow::updateZoomText()
         break;
     }
     }
+    m_zoomBox->lineEdit()->setCursorPosition(0);
     m_zoomLabel->setText(QStringLiteral("Масштаб %1 %").arg(percent));
 }
 
@@ -518,7 +518,16 @@ void PreviewWindow::fillThumbnails()
         const PreparedPage &page = m_report.pages[size_t(i)];
         const double dpi = 96.0 * std::min(box.width() / page.size.width(), box.height() / page.size.height());
         QImage image = renderPageImage(page, dpi);
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(i + 1), m_thumbnails);
+        {
+            QPainter frame(&image);
+            frame.setPen(QColor(0x90, 0x90, 0x90));
+            frame.drawRect(image.rect().adjusted(0, 0, -1, -1));
+        }
+        // The same picture when selected: the page is not tinted, only framed by the selection.
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        QIcon icon(pixmap);
+        icon.addPixmap(pixmap, QIcon::Selected);
+        auto *item = new QListWidgetItem(icon, QString::number(i + 1), m_thumbnails);
         item->setData(PageRole, i);
         item->setTextAlignment(Qt::AlignHCenter);
     }

@@ -1062,25 +1062,42 @@ void TestReportPreview::emptyReportDisablesControls()
 
 void TestReportPreview::screenshots()
 {
-    const QByteArray source = qgetenv("BRODILO_SOURCE_DIR");
-    if (source.isEmpty() || !m_painterDraws)
-        QSKIP("screenshots are taken from the source tree with a drawing page painter");
-    const QDir shots(QString::fromUtf8(source) + QStringLiteral("/docs/screenshots"));
+    // Taken on request only (BRODILO_SCREENSHOT_DIR=docs/screenshots), never into the tree by default.
+    const QByteArray target = qgetenv("BRODILO_SCREENSHOT_DIR");
+    if (target.isEmpty() || !m_painterDraws)
+        QSKIP("set BRODILO_SCREENSHOT_DIR to take the preview's screenshots");
+    const QDir shots(QString::fromUtf8(target));
     QDir().mkpath(shots.path());
+    TableProvider batch = cardBatch(), fruits = cardFruits();
+    const Template tpl = cardTemplate();
+    QStringList messages;
+    PreparedReport card = prepareReport(tpl, {&batch, &fruits}, messages);
+    card.thumbnailVisible = true;
     PreviewWindow preview;
-    PreparedReport report = sampleReport();
-    report.outlineVisible = true;
-    preview.setReport(report, nullptr, {});
+    preview.setReport(card, nullptr, {});
     preview.setStatusText(QStringLiteral("note.fr3"));
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     preview.resize(1180, 860); // larger than the test screen, as on a desktop
+    QCoreApplication::processEvents();
     QVERIFY(preview.grab().save(shots.filePath(QStringLiteral("preview.png"))));
     child<QToolButton>(&preview, "btnFind")->click();
     child<QLineEdit>(&preview, "edFind")->setText(QStringLiteral("Крыжовник"));
     QTest::keyClick(child<QLineEdit>(&preview, "edFind"), Qt::Key_Return);
     child<QToolButton>(&preview, "btnWholePage")->click();
+    QCoreApplication::processEvents();
     QVERIFY(preview.grab().save(shots.filePath(QStringLiteral("preview-find.png"))));
+
+    PdfExporter pdf;
+    ExportOptionsDialog options(pdf, 1);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+    QVERIFY(options.grab().save(shots.filePath(QStringLiteral("preview-export-options.png"))));
+    const QString pdfPath = m_dir->filePath(QStringLiteral("card.pdf"));
+    pdf.exportReport(card, pdfPath);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                     QStringLiteral("-singlefile"), pdfPath, shots.filePath(QStringLiteral("preview-export-pdf"))});
+    QVERIFY(QFile::exists(shots.filePath(QStringLiteral("preview-export-pdf.png"))));
 }
 
 QTEST_MAIN(TestReportPreview)
