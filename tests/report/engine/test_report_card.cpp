@@ -4,6 +4,8 @@
 #include "journal/NewJournal.h"
 #include "journal/Statements.h"
 #include "report/BatchCardReport.h"
+#include "report/engine/Engine.h"
+#include "report/io/TemplateIO.h"
 #include "report/preview/PreviewWindow.h"
 
 #include <QCoreApplication>
@@ -306,6 +308,44 @@ private slots:
         QCOMPARE(int(m_report->lastPrepared().pages.size()), 1);
         QCOMPARE(itemText(m_report->lastPrepared(), u"WineName"_s), u"Крыжовенное"_s);
         QVERIFY(m_previewStatus.isEmpty() || !m_previewStatus.contains(u"не найден"_s));
+    }
+
+    void templateQueriesReadThroughTheirOwnConnection()
+    {
+        const QString path = m_tmp.filePath(u"vino.fdb"_s);
+        const QString xml = u"<TfrxReport><TfrxDataPage Name=\"Data\">"
+                            "<TfrxFIBDatabase Name=\"FIBDatabase1\" DatabaseName=\"%1\" LoginPrompt=\"False\" Params.Text=\"user_name=SYSDBA&#13;&#10;lc_ctype=WIN1251\"/>"
+                            "<TfrxFIBDatabase Name=\"Missing\" DatabaseName=\"%2\"/>"
+                            "<TfrxFIBQuery Name=\"FIBQuery1\" UserName=\"Fruits\" Database=\"FIBDatabase1\" SQL.Text=\"select name, shugar, cast('2026-01-02' as date) as d from plod order by name\"/>"
+                            "<TfrxFIBQuery Name=\"FIBQuery2\" UserName=\"Bad\" Database=\"FIBDatabase1\" SQL.Text=\"delete from plod\"/>"
+                            "<TfrxFIBQuery Name=\"FIBQuery3\" UserName=\"Sneaky\" Database=\"FIBDatabase1\" SQL.Text=\"select 1 from rdb$database; delete from plod\"/>"
+                            "<TfrxFIBQuery Name=\"FIBQuery4\" UserName=\"Nowhere\" Database=\"Missing\" SQL.Text=\"select 1 from rdb$database\"/>"
+                            "<TfrxFIBQuery Name=\"FIBQuery5\" UserName=\"NoDb\" SQL.Text=\"select 1 from rdb$database\"/>"
+                            "</TfrxDataPage><TfrxReportPage Name=\"Page1\">"
+                            "<TfrxMasterData Name=\"MD\" DataSetName=\"Fruits\" Height=\"20\" Top=\"0\">"
+                            "<TfrxMemoView Name=\"F\" Width=\"400\" Height=\"20\" Text=\"[Fruits.&#34;NAME&#34;] [Fruits.&#34;SHUGAR&#34;] [Fruits.&#34;D&#34;]\"/>"
+                            "</TfrxMasterData></TfrxReportPage></TfrxReport>"_s.arg(path, m_tmp.filePath(u"nope.fdb"_s));
+        QStringList messages;
+        const Template t = readTemplate(xml.toUtf8(), messages);
+        QVERIFY(messages.isEmpty());
+        m_plod->reopenFetchAll();
+        const int fruits = m_plod->recordCount();
+        const PreparedReport r = prepareReport(t, {}, messages);
+        QStringList printed;
+        for (const PreparedPage &p : r.pages)
+            for (const PreparedItem &it : p.items)
+                printed.append(it.text);
+        QCOMPARE(printed.size(), fruits);
+        QVERIFY2(printed.contains(u"Крыжовник 8 02.01.2026"_s), qPrintable(printed.join(u'|')));
+        const QString all = messages.join(u'\n');
+        QVERIFY2(all.contains(u"Bad: разрешены только запросы SELECT"_s), qPrintable(all));
+        QVERIFY(all.contains(u"Sneaky: разрешены только запросы SELECT"_s));
+        QVERIFY(all.contains(u"Nowhere:"_s));
+        QVERIFY(all.contains(u"NoDb: не указана база данных"_s));
+        // nothing was deleted, and the program's own connection is untouched
+        m_plod->reopenFetchAll();
+        QCOMPARE(m_plod->recordCount(), fruits);
+        QVERIFY(m_db->connected());
     }
 
     void emptyJournalPrintsWithoutMessages()
