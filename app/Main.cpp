@@ -123,10 +123,22 @@ QString &journalPathOverride()
 const QString NullToIntegerText =
         u"Could not convert variant of type (Null) into type (Integer)"_s;
 
+QFont boldFont(const QFont &base, qreal pointDelta = 0)
+{
+    QFont font = base;
+    font.setBold(true);
+    if (pointDelta != 0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + pointDelta);
+    return font;
+}
+
+// The details are bold throughout: set on each label, so that no style's font rule for
+// labels takes it away.
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    label->setFont(boldFont(parent->font()));
     return label;
 }
 
@@ -136,15 +148,6 @@ QFrame *line(QFrame::Shape shape, QWidget *parent)
     frame->setFrameShape(shape);
     frame->setFrameShadow(QFrame::Sunken);
     return frame;
-}
-
-QFont boldFont(const QFont &base, qreal pointDelta = 0)
-{
-    QFont font = base;
-    font.setBold(true);
-    if (pointDelta != 0 && font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() + pointDelta);
-    return font;
 }
 
 } // namespace
@@ -256,6 +259,8 @@ widgets::DBText *TForm1::boundLabel(const QString &objectName, const QString &fi
     label->setObjectName(objectName);
     label->setDataSource(m_dataSource1);
     label->setDataField(field);
+    label->setFont(boldFont(font()));
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -582,8 +587,18 @@ void TForm1::applyMinimumSize()
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize minimum(qMax(0, MinOuterWidth - frame.width()),
                         qMax(0, MinOuterHeight - frame.height()));
-    if (minimumSize() != minimum)
-        setMinimumSize(minimum);
+    const QSize before = minimumSize();
+    if (before == minimum)
+        return;
+    setMinimumSize(minimum);
+    // A size that only the bound made (before the frame was known) follows the bound.
+    QSize sized = size();
+    if (before.width() > minimum.width() && sized.width() == before.width())
+        sized.setWidth(minimum.width());
+    if (before.height() > minimum.height() && sized.height() == before.height())
+        sized.setHeight(minimum.height());
+    if (sized != size() && windowState() == Qt::WindowNoState)
+        resize(sized);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e)

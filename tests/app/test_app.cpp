@@ -1,0 +1,712 @@
+// The program's start, its main window and its commands, on temporary journals and a
+// temporary settings folder, with the real windows offscreen.
+#include "app/Application.h"
+#include "app/Main.h"
+#include "app/Program.h"
+#include "core/Guarded.h"
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "journal/NewJournal.h"
+#include "report/BatchCardReport.h"
+#include "settings/SettingsStore.h"
+#include "widgets/Confirm.h"
+#include <QLineEdit> // DBGrid.h keeps a QPointer<QLineEdit>
+#include "widgets/DBGrid.h"
+#include "widgets/DBText.h"
+
+#if __has_include("windows/EdVino.h")
+#include "windows/EdVino.h"
+#define HAVE_EDVINO 1
+#endif
+#if __has_include("windows/plod.h")
+#include "windows/plod.h"
+#define HAVE_PLOD 1
+#endif
+#if __has_include("windows/options.h")
+#include "windows/options.h"
+#define HAVE_OPTIONS 1
+#endif
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace brodilo;
+using namespace Qt::StringLiterals;
+using app::TForm1;
+
+// A data-layer call inside a test: its error fails the test instead of leaving through Qt.
+#define JOURNAL(statement)                                                                      \
+    do {                                                                                        \
+        try {                                                                                   \
+            statement;                                                                          \
+        } catch (const std::exception &e) {                                                     \
+            QFAIL(e.what());                                                                    \
+        }                                                                                       \
+    } while (0)
+
+namespace {
+
+const QString ConvertNull = u"Could not convert variant of type (Null) into type (Integer)"_s;
+
+QString batchSelect(const QString &tail)
+{
+    return u"SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, "
+           "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, "
+           "DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS FROM SUSLO "_s
+            + tail;
+}
+
+// Adds a batch through the program's own connection, committed at once.
+int addBatch(journal::Database *db, const QString &name, const QDate &begin, int plodId = 1)
+{
+    journal::DataSet ds;
+    ds.setDatabase(db);
+    ds.setSelectSql(batchSelect(u"where id=:id"_s));
+    ds.setParam(u"id"_s, -1);
+    ds.setInsertSql(u"INSERT INTO SUSLO( ID, PLODID, NAME, DATABEG ) VALUES( :ID, :PLODID, :NAME, "
+                    ":DATABEG )"_s);
+    ds.setRefreshSql(batchSelect(u"WHERE SUSLO.ID = :OLD_ID"_s));
+    ds.setKeyField(u"ID"_s);
+    ds.setGeneratorName(u"SUSLO_ID"_s);
+    ds.setAutoCommit(true);
+    ds.open();
+    ds.insert();
+    ds.setValue(u"NAME"_s, name);
+    ds.setValue(u"DATABEG"_s, begin);
+    ds.setValue(u"PLODID"_s, plodId);
+    ds.post();
+    const int id = ds.asInteger(u"ID"_s);
+    ds.close();
+    return id;
+}
+
+void renameFruit(journal::Database *db, int id, const QString &name)
+{
+    journal::DataSet ds;
+    ds.setDatabase(db);
+    ds.setSelectSql(u"SELECT ID, NAME, KISLOTA, SHUGAR FROM PLOD"_s);
+    ds.setUpdateSql(u"UPDATE PLOD SET NAME = :NAME, KISLOTA = :KISLOTA, SHUGAR = :SHUGAR WHERE "
+                    "ID = :OLD_ID"_s);
+    ds.setAutoCommit(true);
+    ds.open();
+    if (!ds.locate(u"ID"_s, id))
+        throw Error("no such fruit");
+    ds.edit();
+    ds.setValue(u"NAME"_s, name);
+    ds.post();
+    ds.close();
+}
+
+int countBatches(journal::Database *db)
+{
+    journal::DataSet ds;
+    ds.setDatabase(db);
+    ds.setSelectSql(batchSelect(QString()));
+    ds.open();
+    ds.fetchAll();
+    const int n = ds.recordCount();
+    ds.close();
+    return n;
+}
+
+QString labelText(TForm1 *form, const QString &name)
+{
+    auto *label = form->findChild<widgets::DBText *>(name);
+    return label ? label->text() : u"<missing %1>"_s.arg(name);
+}
+
+QSize outerSize(QWidget *w)
+{
+    return w->frameGeometry().size();
+}
+
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QStringList m_errors;
+    QStringList m_confirmTexts;
+    bool m_confirmAnswer = true;
+    int m_seq = 0;
+    QList<QPointer<QTimer>> m_watchers;
+    std::unique_ptr<app::Program> m_program;
+
+    QString freshPath(const QString &stem)
+    {
+        return m_tmp.filePath(u"%1-%2"_s.arg(stem).arg(++m_seq));
+    }
+
+    QString freshJournal()
+    {
+        const QString path = freshPath(u"vino"_s) + u".fdb"_s;
+        journal::createJournal(path);
+        return path;
+    }
+
+    // Starts the five windows on a journal and shows the main window; false when it never
+    // became active.
+    bool start(const QString &journalPath)
+    {
+        TForm1::setJournalPath(journalPath);
+        m_program = std::make_unique<app::Program>();
+        m_program->Form1()->show();
+        return QTest::qWaitForWindowActive(m_program->Form1());
+    }
+
+    TForm1 *form() const { return m_program->Form1(); }
+
+    // Runs `act` on the next modal window once it is shown; records its class name.
+    void onNextModal(std::function<void(QWidget *)> act, QString *seen = nullptr)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (seen)
+                *seen = QString::fromUtf8(modal->metaObject()->className());
+            act(modal);
+        });
+        timer->start();
+        m_watchers << timer;
+    }
+
+    static void rejectDialog(QWidget *w)
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
+
+    // Three batches, newest first in the list: "C" (10.01), "B" (05.01), "A" (01.01).
+    void addThreeBatches()
+    {
+        JOURNAL(addBatch(form()->db1(), u"A"_s, QDate(2026, 1, 1)));
+        JOURNAL(addBatch(form()->db1(), u"B"_s, QDate(2026, 1, 5)));
+        JOURNAL(addBatch(form()->db1(), u"C"_s, QDate(2026, 1, 10)));
+        JOURNAL(form()->FIBDSSuslo()->reopenFetchAll());
+    }
+
+    void trigger(const QString &how)
+    {
+        TForm1 *f = form();
+        const QString what = how.section(u':', 1);
+        if (how.startsWith(u"button:"_s)) {
+            QTest::mouseClick(f->findChild<QPushButton *>(what), Qt::LeftButton);
+        } else if (how.startsWith(u"menu:"_s)) {
+            f->findChild<QAction *>(what)->trigger();
+        } else if (how == u"dblclick"_s) {
+            emit f->sDBGrid1()->rowDoubleClicked();
+        } else if (how.startsWith(u"key:"_s)) {
+            QWidget *target = f->focusWidget() ? f->focusWidget() : f->sDBGrid1();
+            if (what == u"Return"_s)
+                QTest::keyClick(target, Qt::Key_Return);
+            else if (what == u"Enter"_s)
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            else if (what == u"Insert"_s)
+                QTest::keyClick(target, Qt::Key_Insert);
+            else if (what == u"Delete"_s)
+                QTest::keyClick(target, Qt::Key_Delete);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(m_tmp.filePath(u"fb"_s)));
+        journal::Database::prepareEnvironment();
+        setErrorHandler([this](const QString &text) { m_errors << text; });
+        widgets::setConfirmHandler([this](const QString &text) {
+            m_confirmTexts << text;
+            return m_confirmAnswer;
+        });
+    }
+
+    void init()
+    {
+        // A settings folder of its own per test: every start is a first start.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(freshPath(u"config"_s)));
+        m_errors.clear();
+        m_confirmTexts.clear();
+        m_confirmAnswer = true;
+    }
+
+    void cleanup()
+    {
+        for (const QPointer<QTimer> &t : std::as_const(m_watchers))
+            delete t.data();
+        m_watchers.clear();
+        if (m_program) {
+            form()->close();
+            m_program.reset();
+        }
+        TForm1::setJournalPath(QString());
+    }
+
+    // The window as designed: object names, captions and bindings of the details.
+    void windowDescription()
+    {
+        QVERIFY(start(freshJournal()));
+        TForm1 *f = form();
+        QCOMPARE(f->windowTitle(), u"Бродило"_s);
+        QCOMPARE(f->FIBDSSuslo()->objectName(), u"FIBDSSuslo"_s);
+        QCOMPARE(f->frxReport1()->objectName(), u"frxReport1"_s);
+        QVERIFY(f->FIBDSSuslo()->active());
+        QVERIFY(f->FIBDSPlod()->active());
+        QVERIFY(!f->FIBDSPrintSuslo()->active());
+
+        const QStringList groups = {u"sGroupBox1"_s, u"GroupBox3"_s, u"GroupBox4"_s};
+        const QStringList captions = {u"Характеристики сусла"_s, u"Добавлено:"_s, u"Этапы:"_s};
+        for (int i = 0; i < groups.size(); ++i) {
+            auto *box = f->findChild<QGroupBox *>(groups[i]);
+            QVERIFY2(box, qPrintable(groups[i]));
+            QCOMPARE(box->title(), captions[i]);
+            QVERIFY(box->font().bold());
+        }
+        const QStringList fields = {u"NAME"_s, u"MPLOD"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s,
+                                    u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"KISLOTAVINO"_s,
+                                    u"GRADUS"_s, u"WATER"_s, u"DATABEG"_s, u"SHUGARFIRST"_s,
+                                    u"DATALAST"_s, u"SHUGARLAST"_s, u"SHUGARALL"_s,
+                                    u"SUSLOFINAL"_s, u"DATABEG"_s, u"DATAOSADOK"_s, u"DATAEND"_s};
+        for (int i = 0; i < fields.size(); ++i) {
+            auto *label = f->findChild<widgets::DBText *>(u"DBText%1"_s.arg(i + 1));
+            QVERIFY(label);
+            QCOMPARE(label->dataField(), fields[i]);
+            QVERIFY2(label->font().bold(), qPrintable(label->objectName()));
+        }
+        const QStringList buttons = {u"sButton1"_s, u"sButton2"_s, u"sButton3"_s, u"sButton4"_s,
+                                     u"ExitsButton"_s};
+        const QStringList texts = {u"Добавить"_s, u"Изменить"_s, u"Удалить"_s, u"Печать"_s,
+                                   u"Выход"_s};
+        for (int i = 0; i < buttons.size(); ++i)
+            QCOMPARE(f->findChild<QPushButton *>(buttons[i])->text(), texts[i]);
+
+        auto *insert = f->findChild<QAction *>(u"InsertRecordButton"_s);
+        auto *edit = f->findChild<QAction *>(u"EditRecordButton"_s);
+        auto *remove = f->findChild<QAction *>(u"DeleteRecordButton"_s);
+        QCOMPARE(insert->shortcut(), QKeySequence(Qt::Key_Insert));
+        QVERIFY(edit->shortcuts().contains(QKeySequence(Qt::Key_Return)));
+        QVERIFY(edit->shortcuts().contains(QKeySequence(Qt::Key_Enter)));
+        QCOMPARE(remove->shortcut(), QKeySequence(Qt::Key_Delete));
+        QCOMPARE(f->sDBGrid1()->model()->headerData(0, Qt::Horizontal).toString(),
+                 u"Название вина"_s);
+        QCOMPARE(f->sDBGrid1()->model()->headerData(1, Qt::Horizontal).toString(),
+                 u"Поставлено"_s);
+    }
+
+    // Empty journal: change and delete report the conversion error and open no window;
+    // add opens the record dialog.
+    void emptyJournalCommands_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("opensDialog");
+        QTest::newRow("Изменить") << u"button:sButton2"_s << false;
+        QTest::newRow("Удалить") << u"button:sButton3"_s << false;
+        QTest::newRow("menu change") << u"menu:EditRecordButton"_s << false;
+        QTest::newRow("menu delete") << u"menu:DeleteRecordButton"_s << false;
+        QTest::newRow("Return") << u"key:Return"_s << false;
+        QTest::newRow("keypad Enter") << u"key:Enter"_s << false;
+        QTest::newRow("Delete key") << u"key:Delete"_s << false;
+        QTest::newRow("double click") << u"dblclick"_s << false;
+        QTest::newRow("Добавить") << u"button:sButton1"_s << true;
+        QTest::newRow("Insert key") << u"key:Insert"_s << true;
+    }
+
+    void emptyJournalCommands()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, opensDialog);
+        QVERIFY(start(freshJournal()));
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), 0);
+        QCOMPARE(labelText(form(), u"DBText1"_s), QString());
+        form()->sDBGrid1()->setFocus();
+        QString seen;
+        onNextModal(rejectDialog, &seen);
+        trigger(how);
+        if (opensDialog) {
+#ifdef HAVE_EDVINO
+            QCOMPARE(seen, u"brodilo::windows::TEdVinoForm"_s);
+            QCOMPARE(m_program->EdVinoForm()->EditMode(), 1);
+            QCOMPARE(m_errors, QStringList());
+            QCOMPARE(form()->FIBDSSuslo()->recNo(), 0);
+#else
+            QSKIP("the record dialog is not built yet");
+#endif
+        } else {
+            QCOMPARE(m_errors, QStringList{ConvertNull});
+            QCOMPARE(seen, QString());
+        }
+    }
+
+    // Print with no batch still opens the card (without a batch) and closes its data set.
+    void printWithoutBatch()
+    {
+        QVERIFY(start(freshJournal()));
+        bool shown = false;
+        form()->frxReport1()->setPreviewShownHook([&](QWidget *preview) {
+            shown = true;
+            preview->close();
+        });
+        QTest::mouseClick(form()->findChild<QPushButton *>(u"sButton4"_s), Qt::LeftButton);
+        QVERIFY2(shown, qPrintable(m_errors.join(u'\n')));
+        QVERIFY(!form()->FIBDSPrintSuslo()->active());
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    // A batch that sorts to the top: the list stands on the same row number afterwards.
+    void addSortingToTop_data()
+    {
+        QTest::addColumn<int>("savedRecNo");
+        QTest::addColumn<QString>("currentAfter");
+        QTest::newRow("from row 2") << 2 << u"C"_s;
+        QTest::newRow("from row 1") << 1 << u"N"_s;
+    }
+
+    void addSortingToTop()
+    {
+#ifdef HAVE_EDVINO
+        QFETCH(int, savedRecNo);
+        QFETCH(QString, currentAfter);
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(savedRecNo));
+        onNextModal([this](QWidget *) {
+            // The batch is committed while the dialog is open; the dialog itself is cancelled.
+            guarded([&] { addBatch(form()->db1(), u"N"_s, QDate(2026, 2, 1)); });
+            m_program->EdVinoForm()->reject();
+        });
+        QTest::mouseClick(form()->findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(form()->FIBDSSuslo()->recordCount(), 4);
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), savedRecNo);
+        QCOMPARE(labelText(form(), u"DBText1"_s), currentAfter);
+#else
+        QSKIP("the record dialog is not built yet");
+#endif
+    }
+
+    // Change and delete hand the current batch to the dialog; after the dialog the list is
+    // re-read and the row number set back, also when the dialog was cancelled.
+    void changeHandsCurrentBatch()
+    {
+#ifdef HAVE_EDVINO
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
+        const QVariant idB = form()->FIBDSSuslo()->value(u"ID"_s);
+        QSignalSpy reread(form()->FIBDSSuslo(), &journal::DataSet::rowsReset);
+        onNextModal(rejectDialog);
+        QTest::mouseClick(form()->findChild<QPushButton *>(u"sButton2"_s), Qt::LeftButton);
+        QCOMPARE(m_program->EdVinoForm()->EditMode(), 2);
+        QCOMPARE(m_program->EdVinoForm()->RecordId().toInt(), idB.toInt());
+        QVERIFY(reread.count() >= 1);
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), 2);
+        QCOMPARE(labelText(form(), u"DBText1"_s), u"B"_s);
+        QCOMPARE(m_errors, QStringList());
+#else
+        QSKIP("the record dialog is not built yet");
+#endif
+    }
+
+    // Deleting the last row through the dialog: the new last row is current.
+    void deleteLastRowThroughDialog()
+    {
+#ifdef HAVE_EDVINO
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(3));
+        QCOMPARE(labelText(form(), u"DBText1"_s), u"A"_s);
+        onNextModal([](QWidget *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(u"Button1"_s), Qt::LeftButton);
+        });
+        QTest::mouseClick(form()->findChild<QPushButton *>(u"sButton3"_s), Qt::LeftButton);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_program->EdVinoForm()->EditMode(), 3);
+        QCOMPARE(form()->FIBDSSuslo()->recordCount(), 2);
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), 2);
+        QCOMPARE(labelText(form(), u"DBText1"_s), u"B"_s);
+#else
+        QSKIP("the record dialog is not built yet");
+#endif
+    }
+
+    // Enter, on the main keyboard or the keypad, runs change wherever the focus is.
+    void enterAnywhereRunsChange_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("keypad");
+        for (const QString &focus : {u"sDBGrid1"_s, u"sButton1"_s, u"ExitsButton"_s}) {
+            QTest::newRow(qPrintable(focus + u" Return"_s)) << focus << false;
+            QTest::newRow(qPrintable(focus + u" keypad Enter"_s)) << focus << true;
+        }
+    }
+
+    void enterAnywhereRunsChange()
+    {
+#ifdef HAVE_EDVINO
+        QFETCH(QString, focus);
+        QFETCH(bool, keypad);
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(3));
+        const int idA = form()->FIBDSSuslo()->value(u"ID"_s).toInt();
+        auto *target = form()->findChild<QWidget *>(focus);
+        target->setFocus();
+        QString seen;
+        onNextModal(rejectDialog, &seen);
+        if (keypad)
+            QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(seen, u"brodilo::windows::TEdVinoForm"_s);
+        QCOMPARE(m_program->EdVinoForm()->EditMode(), 2);
+        QCOMPARE(m_program->EdVinoForm()->RecordId().toInt(), idA);
+        QCOMPARE(m_errors, QStringList());
+#else
+        QSKIP("the record dialog is not built yet");
+#endif
+    }
+
+    // Ctrl+Delete in the list: asks "Delete record?"; OK deletes and commits at once with the
+    // next row current and no re-read; Cancel changes nothing.
+    void ctrlDeleteInList_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<QString>("currentAfter");
+        QTest::newRow("Cancel") << false << 3 << u"B"_s;
+        QTest::newRow("OK") << true << 2 << u"A"_s;
+    }
+
+    void ctrlDeleteInList()
+    {
+        QFETCH(bool, answer);
+        QFETCH(int, rowsAfter);
+        QFETCH(QString, currentAfter);
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        QAbstractItemModelTester tester(form()->sDBGrid1()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
+        QCOMPARE(labelText(form(), u"DBText1"_s), u"B"_s);
+        QSignalSpy reread(form()->FIBDSSuslo(), &journal::DataSet::rowsReset);
+        m_confirmAnswer = answer;
+        QString seen;
+        onNextModal(rejectDialog, &seen);
+        form()->sDBGrid1()->setFocus();
+        QTest::keyClick(form()->sDBGrid1(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(m_confirmTexts, QStringList{u"Delete record?"_s});
+        QCOMPARE(seen, QString());
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(reread.count(), 0);
+        QCOMPARE(form()->FIBDSSuslo()->recordCount(), rowsAfter);
+        QCOMPARE(form()->sDBGrid1()->model()->rowCount(), rowsAfter);
+        QCOMPARE(labelText(form(), u"DBText1"_s), currentAfter);
+        // Committed: a rollback of what is not yet committed keeps the delete.
+        JOURNAL(form()->db1()->rollbackRetaining());
+        int stored = 0;
+        JOURNAL(stored = countBatches(form()->db1()));
+        QCOMPARE(stored, rowsAfter);
+    }
+
+    // A fruit renamed in the directory shows in the details once the directory closes.
+    void fruitRenameShowsAfterDirectory()
+    {
+#ifdef HAVE_PLOD
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
+        const QString before = labelText(form(), u"DBText2"_s);
+        QVERIFY(!before.isEmpty());
+        const int plodId = form()->FIBDSSuslo()->value(u"PLODID"_s).toInt();
+        QString seen;
+        onNextModal([this, plodId](QWidget *w) {
+            guarded([&] { renameFruit(form()->db1(), plodId, u"Крыжовник зелёный"_s); });
+            rejectDialog(w);
+        }, &seen);
+        form()->findChild<QAction *>(u"PlodSprButton"_s)->trigger();
+        QCOMPARE(seen, u"brodilo::windows::TPlodForm"_s);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), 2);
+        QCOMPARE(labelText(form(), u"DBText2"_s), u"Крыжовник зелёный"_s);
+#else
+        QSKIP("the fruit directory is not built yet");
+#endif
+    }
+
+    // Closing the options window re-reads nothing.
+    void optionsClosedRereadsNothing()
+    {
+#ifdef HAVE_OPTIONS
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(3));
+        QSignalSpy reread(form()->FIBDSSuslo(), &journal::DataSet::rowsReset);
+        QString seen;
+        onNextModal(rejectDialog, &seen);
+        form()->findChild<QAction *>(u"OptionsButton"_s)->trigger();
+        QCOMPARE(seen, u"brodilo::windows::TOptionsForm"_s);
+        QCOMPARE(reread.count(), 0);
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), 3);
+        QCOMPARE(m_errors, QStringList());
+#else
+        QSKIP("the options window is not built yet");
+#endif
+    }
+
+    // Dragged smaller, the window springs back to 784 x 580 outside, each bound by itself.
+    void minimumSize_data()
+    {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("both small") << QSize(500, 300) << QSize(784, 580);
+        QTest::newRow("narrow only") << QSize(600, 700) << QSize(784, 700);
+        QTest::newRow("low only") << QSize(900, 400) << QSize(900, 580);
+        QTest::newRow("exactly the bounds") << QSize(784, 580) << QSize(784, 580);
+    }
+
+    void minimumSize()
+    {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        QVERIFY(start(freshJournal()));
+        TForm1 *f = form();
+        const QSize frame = outerSize(f) - f->size();
+        f->resize(requested - frame);
+        QTRY_COMPARE(outerSize(f), expected);
+    }
+
+    // First start: the designed place, widened to the minimum outer width.
+    void firstStartPlacement()
+    {
+        QVERIFY(start(freshJournal()));
+        QCOMPARE(form()->pos(), QPoint(233, 148));
+        QCOMPARE(outerSize(form()).width(), TForm1::MinOuterWidth);
+        QVERIFY(outerSize(form()).height() >= TForm1::MinOuterHeight);
+    }
+
+    // The placement survives a real restart of the window object.
+    void placementRoundTrip()
+    {
+        const QString journal = freshJournal();
+        QVERIFY(start(journal));
+        form()->move(150, 90);
+        form()->resize(900, 640);
+        QTRY_COMPARE(form()->size(), QSize(900, 640));
+        QTRY_COMPARE(form()->pos(), QPoint(150, 90));
+        const QRect saved = form()->frameGeometry();
+        form()->close();
+        m_program.reset();
+
+        QVERIFY(start(journal));
+        QTRY_COMPARE(form()->frameGeometry(), saved);
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    // A missing journal: its message once, no loop when the message box closes, and the
+    // window opens with empty lists.
+    void missingJournal()
+    {
+        // A real (non-blocking) box: its closing hands the activation back to the window.
+        ErrorHandler recorder = setErrorHandler([this](const QString &text) {
+            m_errors << text;
+            QMessageBox box(QMessageBox::Critical, u"Бродило"_s, text, QMessageBox::Ok,
+                            QApplication::activeWindow());
+            QTimer::singleShot(50, &box, &QMessageBox::accept);
+            box.exec();
+        });
+        const bool active = start(m_tmp.filePath(u"missing/vino.fdb"_s));
+        QTest::qWait(400);
+        setErrorHandler(recorder);
+        QVERIFY(active);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(!form()->db1()->connected());
+        QVERIFY(!form()->FIBDSSuslo()->active());
+        QCOMPARE(form()->sDBGrid1()->model()->rowCount(), 0);
+        QCOMPARE(labelText(form(), u"DBText1"_s), QString());
+        QVERIFY(form()->isVisible());
+    }
+
+    // A stored style of the wrong kind: its exact message, and the journal is still connected.
+    void wrongTypeSetting()
+    {
+        {
+            settings::SettingsStore store;
+            QVERIFY(store.OpenKey(u"Software\\Kvelmar\\Brodilo"_s, true));
+            store.WriteString(u"style"_s, u"1"_s);
+        }
+        const QString journal = freshJournal();
+        QVERIFY(start(journal));
+        QCOMPARE(m_errors, QStringList{u"Invalid data type for 'style'"_s});
+        QVERIFY(form()->db1()->connected());
+        QVERIFY(form()->FIBDSSuslo()->active());
+        QVERIFY(form()->FIBDSPlod()->active());
+    }
+
+    // One running program per user; a lock left by a crashed run is taken over.
+    void singleInstance()
+    {
+        const QString path = freshPath(u"run"_s) + u"/brodilo.lock"_s;
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {u"--hold-lock"_s, path});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAll().trimmed(), QByteArray("locked"));
+
+        app::SingleInstanceLock second(path);
+        QVERIFY(!second.tryLock());
+        holder.kill(); // a crash: the lock file stays behind
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(second.tryLock());
+        app::SingleInstanceLock third(path);
+        QVERIFY(!third.tryLock());
+    }
+};
+
+// Child mode for singleInstance(): hold the lock until killed.
+static int holdLock(const char *path)
+{
+    app::SingleInstanceLock lock(QString::fromLocal8Bit(path));
+    if (!lock.tryLock())
+        return 2;
+    fputs("locked\n", stdout);
+    fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication core(argc, argv);
+        return holdLock(argv[2]);
+    }
+    QApplication app(argc, argv);
+    TestApp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_app.moc"
