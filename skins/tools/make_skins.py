@@ -330,7 +330,7 @@ QDateEdit::down-arrow:disabled, QDateTimeEdit::down-arrow:disabled {{ image: url
 QPushButton {{
     color: {text};
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {btn_top}, stop:1 {btn_bot});
-    border: {bw}px solid {border_strong}; border-radius: {r}px; padding: 0.25em 0.9em;
+    border: {bw}px solid {border_strong}; border-radius: {r}px; padding: 0.2em 0.5em;
 }}
 QPushButton:hover {{
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {btn_hover_top}, stop:1 {btn_hover_bot});

@@ -15,3 +15,11 @@ shot "$out/skins-contrast.png" "Контраст"
 shot "$out/skins-oak.png" "Дуб"
 QT_SCALE_FACTOR=2 shot "$out/skins-light-200.png" "Светлая"
 shot --chooser "$out/skins-chooser.png" "FM (internal)" "Мерло"
+# The main window itself, when the program is built in the same folder.
+main_shots="${1}/bin/skins_main_window_shots"
+if [ -x "$main_shots" ]; then
+    "$main_shots" "$out" skins-main-fm="FM (internal)" skins-main-dark="Тёмная" skins-main-bordeaux="Бордо" \
+        skins-main-vine="Лоза" 2> >(grep -v "plugin does not support\|XDG_RUNTIME_DIR" >&2)
+    QT_SCALE_FACTOR=2 "$main_shots" "$out" skins-main-contrast-200="Контраст" \
+        2> >(grep -v "plugin does not support\|XDG_RUNTIME_DIR" >&2)
+fi
