@@ -577,6 +577,8 @@ private slots:
             const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
             if (out.contains(QLatin1String("SKIP")))
                 QSKIP(qPrintable(out));
+            if (!out.contains(QLatin1String("JournalTest"))) // the test program is out of the user's reach
+                QSKIP(qPrintable(QStringLiteral("cannot run as nobody: ") + out.left(300)));
             QVERIFY2(child.exitCode() == 0 && out.contains(QLatin1String("PASS   : JournalTest::openFailures")), qPrintable(out));
             return;
         }
@@ -594,6 +596,8 @@ private slots:
         } else if (kind == QLatin1String("noperm")) {
             QFile::setPermissions(path, QFileDevice::Permissions());
         } else if (kind == QLatin1String("locked")) {
+            if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+                QSKIP("isql-fb (firebird3.0-utils) is missing: no other program to hold the journal");
             // Another program holds the journal open with its own engine instance.
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("FIREBIRD_LOCK"), dir.filePath(QStringLiteral("otherlock")));
