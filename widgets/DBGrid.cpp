@@ -722,13 +722,20 @@ bool DBGrid::commitEditor()
             return true;
         }
         const QVariant value = m_model->parseCell(column, editor->text());
-        const int field = m_model->fieldIndexOf(column);
+        if (!editingState(ds))
+            ds->edit();
+        // Written while the cell is still open: a value the data set refuses (text its
+        // character set cannot hold) keeps the cell with the typed text.
+        try {
+            ds->setValue(m_model->fieldIndexOf(column), value);
+        } catch (const std::exception &e) {
+            throw Error(QStringLiteral("Столбец «%1»: %2")
+                                .arg(m_model->columnTitle(column), errorText(e))
+                                .toStdString());
+        }
         const bool hadFocus = editor->hasFocus();
         m_editorDirty = false;
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (!editingState(ds))
-            ds->edit();
-        ds->setValue(field, value);
         if (hadFocus)
             setFocus(Qt::OtherFocusReason);
         return true;

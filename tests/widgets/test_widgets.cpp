@@ -59,8 +59,6 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-const QString kislotaTitle = QStringLiteral("Кислотность, %");
-
 // Sends a script of user actions to a widget: "type:text", "key:Name", "ctrl+Name",
 // "click:row,column" (a cell of the grid). Tokens are separated by blanks.
 void play(QWidget *target, const QString &script, QTableView *grid = nullptr)
@@ -424,9 +422,12 @@ private slots:
         QTest::newRow("a click on another row posts")
             << "type:Груша click:3,0" << true << 13 << 3 << B << "Груша=2;8" << "" << 13 << "";
         QTest::newRow("a bad number is refused and the cell stays")
-            << "key:Tab type:abc key:Down" << true << 13 << 0 << E << goose << "" << 13 << "«abc»";
+            << "key:Tab type:abc key:Down" << true << 13 << 0 << E << goose << "" << 13
+            << "Столбец «Кислотность, %»: «abc»";
         QTest::newRow("a bad number keeps a click from moving")
             << "key:Tab type:1x5 click:4,0" << true << 13 << 0 << E << goose << "" << 13 << "«1x5»";
+        QTest::newRow("a name the journal cannot store keeps the cell")
+            << "type:葡萄 key:Down" << true << 13 << 0 << E << goose << "" << 13 << "«葡»";
         QTest::newRow("Ctrl+Delete with OK deletes")
             << "ctrl+Delete" << true << 12 << 0 << B << "Яблоко=0,6;10" << "" << 12 << "";
         QTest::newRow("Ctrl+Delete with Cancel keeps the row")
@@ -487,7 +488,7 @@ private slots:
         } else {
             QCOMPARE(m_errors.size(), 1);
             QVERIFY2(m_errors.first().contains(error), qPrintable(m_errors.first()));
-            QVERIFY(m_errors.first().contains(kislotaTitle));
+            QVERIFY(m_errors.first().contains(u"Столбец «"));
             QVERIFY(grid->cellEditor());
             QCOMPARE(QApplication::focusWidget(), grid->cellEditor());
         }
