@@ -70,18 +70,20 @@ quint64 bits(double v)
 }
 
 
-// Typed as a keyboard would, also letters beyond ASCII (QTest::keyClicks takes ASCII only).
-void typeText(QWidget *w, const QString &text)
+// Typed as a keyboard would: each key goes to the focused control (a cell editor opens on
+// the first one), also letters beyond ASCII, which QTest::keyClicks does not take.
+void typeText(QWidget *fallback, const QString &text)
 {
     for (const QChar ch : text) {
+        QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
         if (ch.unicode() < 128) {
             QTest::keyClick(w, char(ch.unicode()));
             continue;
         }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &press);
+        QApplication::sendEvent(w, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+        QApplication::sendEvent(w, &release);
     }
 }
 
@@ -102,6 +104,7 @@ private slots:
     void captionsAfterManyOpenings();
     void printShowsTheStoredFruit();
     void hintsAreSetOnCreation();
+    void failedSaveKeepsEverythingTyped();
 
 private:
     void makeJournal(bool withFruits);
@@ -663,6 +666,47 @@ void TestEdVino::hintsAreSetOnCreation()
     QVERIFY(window->text().contains(QChar(10)));
     QCOMPARE(edit4->toolTipDuration(), 10000);
     dlg.reject();
+}
+
+// Another program holds the batch row: "Ок" shows the refusal and keeps the dialog open with
+// what was typed; once the lock is gone, "Ок" stores it.
+void TestEdVino::failedSaveKeepsEverythingTyped()
+{
+    makeJournal(true);
+    const int id = seedBatch();
+    auto dlg = openDialog(2, id);
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+
+    journal::Database other;
+    other.setDatabaseName(m_path);
+    other.open();
+    journal::DataSet lock;
+    lock.setDatabase(&other);
+    lock.setSelectSql(QStringLiteral("SELECT ID, NAME FROM SUSLO"));
+    lock.setUpdateSql(QStringLiteral("UPDATE SUSLO SET NAME = :NAME WHERE ID = :OLD_ID"));
+    lock.setAutoCommit(false);
+    lock.open();
+    lock.edit();
+    lock.setValue(QStringLiteral("NAME"), QStringLiteral("Чужое"));
+    lock.post(); // not committed: the row stays locked
+
+    for (const char16_t *step : { u"clear:sDBEdit5", u"type:sDBEdit5:30", u"key:Return" })
+        runStep(*dlg, QString::fromUtf16(step));
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(m_errors.size(), 1);
+    QCOMPARE(dlg->IBTable1()->state(), journal::DataSetState::Edit);
+    QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("sDBEdit5"))->text(), QStringLiteral("30"));
+    QCOMPARE(dlg->findChild<QLabel *>(QStringLiteral("Label21"))->text(), QStringLiteral("37,500"));
+
+    lock.transaction()->rollback();
+    QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(m_errors.size(), 1);
+    const QList<Row> rows = batches();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(QStringLiteral("SUSLOVOLUME")).toDouble(), 30.0);
+    QCOMPARE(rows.first().value(QStringLiteral("NAME")).toString(), QStringLiteral("Крыжовенное"));
+    QCOMPARE(rows.first().value(QStringLiteral("SUSLOFINAL")).toDouble(), 37.5);
 }
 
 QTEST_MAIN(TestEdVino)

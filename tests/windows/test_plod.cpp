@@ -59,18 +59,20 @@ QStringList storedFruits(const QString &path)
 }
 
 
-// Typed as a keyboard would, also letters beyond ASCII (QTest::keyClicks takes ASCII only).
-void typeText(QWidget *w, const QString &text)
+// Typed as a keyboard would: each key goes to the focused control (a cell editor opens on
+// the first one), also letters beyond ASCII, which QTest::keyClicks does not take.
+void typeText(QWidget *fallback, const QString &text)
 {
     for (const QChar ch : text) {
+        QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
         if (ch.unicode() < 128) {
             QTest::keyClick(w, char(ch.unicode()));
             continue;
         }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &press);
+        QApplication::sendEvent(w, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+        QApplication::sendEvent(w, &release);
     }
 }
 
@@ -89,6 +91,7 @@ private slots:
     void scripted();
     void fruitSurvivesCancelledRecordDialogAndRestart();
     void deletedFruitLeavesBatchesWithoutName();
+    void closingWithFailedPostStaysOpen();
     void placementRestoredMinimisedOpensNormal();
     void windowLooks();
 
@@ -204,6 +207,9 @@ void TestPlod::runStep(TPlodForm &form, const QString &step)
     } else if (verb == u"goto") {
         const QModelIndex idx = cell(form, arg.section(u':', 0, 0).toInt(), arg.section(u':', 1));
         QVERIFY2(idx.isValid(), where.constData());
+        // A click on the current cell would only arm the view's delayed editing.
+        if (grid->currentIndex() == idx)
+            return;
         grid->scrollTo(idx);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(idx).center());
     } else if (verb == u"nav") {
@@ -285,7 +291,7 @@ void TestPlod::scripted_data()
 
     QTest::newRow("Up away from an untouched appended row drops it")
         << QStringList { u"nav:nbLast"_s, u"key:Down"_s, u"rows:14"_s, u"key:Up"_s, u"state:Browse"_s,
-                         u"rows:13"_s, u"row:12"_s }
+                         u"rows:13"_s, u"row:12"_s, u"close"_s }
         << 0 << QStringList {} << QStringList {} << 0;
 
     QTest::newRow("an appended row with only acidity: the name is stored as null")
@@ -304,10 +310,9 @@ void TestPlod::scripted_data()
                          u"state:Edit"_s, u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"errors:1"_s }
         << 0 << QStringList { u"Смородина чёрная|3|8"_s } << QStringList {} << 0;
 
-    QTest::newRow("a name WIN1251 cannot hold is refused; window stays open")
+    QTest::newRow("a name WIN1251 cannot hold is refused, nothing stored")
         << QStringList { u"goto:0:NAME"_s, u"key:Insert"_s, u"type:葡萄"_s, u"key:Up"_s, u"errors:1"_s,
-                         u"close"_s, u"open:yes"_s, u"errors:2"_s, u"key:Escape"_s, u"key:Escape"_s,
-                         u"close"_s, u"open:no"_s }
+                         u"error:葡"_s, u"close"_s, u"open:no"_s }
         << 0 << QStringList {} << QStringList { u"葡萄"_s } << 0;
 
     QTest::newRow("Ctrl+Delete asks; Cancel keeps, OK deletes")
@@ -316,11 +321,11 @@ void TestPlod::scripted_data()
         << -1 << QStringList {} << QStringList { u"Смородина красная"_s } << 2;
 
     QTest::newRow("navigator: insert, post, edit, cancel, delete")
-        << QStringList { u"nav:nbFirst"_s, u"row:0"_s, u"nav:nbNext"_s, u"row:1"_s, u"nav:nbPrior"_s, u"row:0"_s,
-                         u"nav:nbInsert"_s, u"state:Insert"_s, u"type:Ирга"_s, u"key:Return"_s,
+        << QStringList { u"row:0"_s, u"nav:nbNext"_s, u"row:1"_s, u"nav:nbPrior"_s, u"row:0"_s,
+                         u"nav:nbLast"_s, u"row:12"_s, u"nav:nbInsert"_s, u"state:Insert"_s, u"type:Ирга"_s, u"key:Return"_s,
                          u"nav:nbPost"_s, u"state:Browse"_s, u"rows:14"_s, u"nav:nbEdit"_s, u"state:Edit"_s,
                          u"nav:nbCancel"_s, u"state:Browse"_s, u"nav:nbRefresh"_s, u"state:Browse"_s,
-                         u"nav:nbLast"_s, u"row:13"_s, u"nav:nbFirst"_s, u"nav:nbDelete"_s, u"rows:13"_s, u"close"_s }
+                         u"nav:nbLast"_s, u"row:13"_s, u"nav:nbFirst"_s, u"row:0"_s, u"nav:nbDelete"_s, u"rows:13"_s, u"close"_s }
         << 0 << QStringList { u"Ирга|-|-"_s } << QStringList { u"Крыжовник"_s } << 1;
 
     QTest::newRow("a fruit just added can be changed and deleted at once")
@@ -358,7 +363,7 @@ void TestPlod::scripted()
             return;
         }
     }
-    QVERIFY(!form->IBTable1()->active());
+    QVERIFY2(!form->IBTable1()->active(), qPrintable(m_errors.join(u'|')));
 
     const QStringList stored = storedFruits(m_path);
     QCOMPARE(stored.size(), kSeedFruits + added);
@@ -445,6 +450,38 @@ void TestPlod::deletedFruitLeavesBatchesWithoutName()
         names.insert(list.cellValue(r, 1).toInt(), list.cellValue(r, 2));
     QVERIFY(names.value(apple.toInt()).isNull());
     QCOMPARE(names.value(cherry.toInt()).toString(), QStringLiteral("Вишня владимирская"));
+}
+
+// Another program holds the fruit: closing shows the refusal and keeps the window open with
+// the typed name; once the lock is gone, closing stores it.
+void TestPlod::closingWithFailedPostStaysOpen()
+{
+    journal::Database other;
+    other.setDatabaseName(m_path);
+    other.open();
+    journal::DataSet lock;
+    lock.setDatabase(&other);
+    lock.setSelectSql(QStringLiteral("SELECT ID, NAME FROM PLOD"));
+    lock.setUpdateSql(QStringLiteral("UPDATE PLOD SET NAME = :NAME WHERE ID = :OLD_ID"));
+    lock.setAutoCommit(false);
+    lock.open();
+    lock.edit();
+    lock.setValue(QStringLiteral("NAME"), QStringLiteral("Чужой"));
+    lock.post(); // not committed: the row stays locked
+
+    auto form = openForm();
+    for (const char16_t *step : { u"goto:0:NAME", u"type:Крыжовник зелёный", u"close" })
+        runStep(*form, QString::fromUtf16(step));
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_errors.size(), 1);
+    QCOMPARE(form->IBTable1()->state(), DataSetState::Edit);
+    QCOMPARE(form->IBTable1()->value(QStringLiteral("NAME")).toString(), QStringLiteral("Крыжовник зелёный"));
+
+    lock.transaction()->rollback();
+    runStep(*form, QStringLiteral("close"));
+    QVERIFY(!form->isVisible());
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(storedFruits(m_path).contains(QStringLiteral("Крыжовник зелёный|2|8")));
 }
 
 void TestPlod::placementRestoredMinimisedOpensNormal()
