@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -57,9 +57,23 @@ double fontPixels(const QFont &f)
 
 QString fontCss(const QFont &f)
 {
+    // The template's font first, then the metric-compatible one the pages were laid out with.
     QString family = f.family();
-    family.replace(u'\'', u' ');
-    QString css = QStringLiteral("font-family:'%1',sans-serif;font-size:%2;").arg(family, px(fontPixels(f)));
+    family.remove(u'\'');
+    QString families = u'\'' + family + u'\'';
+    const QString substitute = QFont::substitute(family);
+    if (substitute != family && !substitute.isEmpty())
+        families += u",'"_s + QString(substitute).remove(u'\'') + u'\'';
+    const QString lower = (family + substitute).toLower();
+    if (lower.contains(u"mono"_s) || lower.contains(u"courier"_s))
+        families += u",monospace"_s;
+    else if (lower.contains(u"serif"_s) && !lower.contains(u"sans"_s)) // "Liberation Serif", "Times New Roman"
+        families += u",serif"_s;
+    else if (lower.contains(u"times"_s))
+        families += u",serif"_s;
+    else
+        families += u",sans-serif"_s;
+    QString css = QStringLiteral("font-family:%1;font-size:%2;").arg(families, px(fontPixels(f)));
     if (f.bold())
         css += u"font-weight:bold;"_s;
     if (f.italic())
@@ -98,12 +112,12 @@ QString boxCss(const QRectF &r)
 QString shapeSvg(const PreparedItem &item)
 {
     const QRectF r = item.rect.normalized();
-    const double w = std::max(item.frame.width, 0.5);
-    const QString stroke = item.frame.lines ? QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"%3")
-                                                  .arg(item.frame.color.name())
-                                                  .arg(w)
-                                                  .arg(svgDash(item.frame.style, w))
-                                            : QStringLiteral("stroke=\"#000000\" stroke-width=\"1\"");
+    const double w = item.lineWidth > 0 ? item.lineWidth : 1;
+    const QColor lineColor = item.lineColor.isValid() ? item.lineColor : QColor(Qt::black);
+    const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"%3")
+                               .arg(cssColor(lineColor))
+                               .arg(w)
+                               .arg(svgDash(item.lineStyle, w));
     const QString fill = item.fill.isValid() ? QStringLiteral("fill=\"%1\"").arg(cssColor(item.fill))
                                              : QStringLiteral("fill=\"none\"");
     const double W = r.width(), H = r.height(), h2 = w / 2;
@@ -115,7 +129,7 @@ QString shapeSvg(const PreparedItem &item)
         break;
     case ShapeKind::RoundRectangle:
         body = QStringLiteral("<rect x=\"%1\" y=\"%1\" rx=\"%4\" width=\"%2\" height=\"%3\" %5 %6/>")
-                   .arg(h2).arg(W - w).arg(H - w).arg(std::min(W, H) / 4).arg(fill, stroke);
+                   .arg(h2).arg(W - w).arg(H - w).arg(std::min(W, H) / 6).arg(fill, stroke);
         break;
     case ShapeKind::Ellipse:
         body = QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" %5 %6/>")
@@ -193,6 +207,7 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                            ".p{position:relative;overflow:hidden;margin:0 %3 8px %3;background:#fff;"
                            "box-shadow:0 0 4px #888;page-break-after:always}\n"
                            ".o{position:absolute;box-sizing:border-box;overflow:hidden}\n"
+                           ".l{position:absolute;white-space:pre}\n"
                            ".t{position:absolute;box-sizing:border-box;overflow:hidden;display:flex;"
                            "flex-direction:column;white-space:pre-wrap;line-height:1.15}\n"
                            "@media print{body{padding:0;background:none}.p{margin:0;box-shadow:none}.b{display:none}}\n"
@@ -219,6 +234,21 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 css += u"color:"_s + cssColor(item.textColor) + u';';
                 if (item.fill.isValid())
                     css += u"background:"_s + cssColor(item.fill) + u';';
+                if (!item.lines.isEmpty()) {
+                    // Each line where the engine laid it out, so the page looks as printed.
+                    const QFontMetricsF metrics(item.font);
+                    const double lineHeight = metrics.ascent() + metrics.descent();
+                    // Children are placed inside the CSS border, the painter's frame is drawn over the edge.
+                    const double dx = item.frame.lines & Frame::Left ? item.frame.width : 0;
+                    const double dy = item.frame.lines & Frame::Top ? item.frame.width : 0;
+                    QString lines;
+                    for (const TextLine &line : item.lines)
+                        lines += QStringLiteral("<span class=\"l\" style=\"left:%1;top:%2;line-height:%3\">%4</span>")
+                                     .arg(px(line.baseline.x() - dx), px(line.baseline.y() - metrics.ascent() - dy),
+                                          px(lineHeight), escapeText(line.text));
+                    html += QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n").arg(css, lines);
+                    break;
+                }
                 switch (item.hAlign) {
                 case HAlign::Left: css += u"text-align:left;"_s; break;
                 case HAlign::Right: css += u"text-align:right;"_s; break;
@@ -229,11 +259,6 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 case VAlign::Top: css += u"justify-content:flex-start;"_s; break;
                 case VAlign::Center: css += u"justify-content:center;"_s; break;
                 case VAlign::Bottom: css += u"justify-content:flex-end;"_s; break;
-                }
-                if (!item.lines.isEmpty()) {
-                    const double left = item.lines.first().baseline.x();
-                    if (item.hAlign == HAlign::Left || item.hAlign == HAlign::Justify)
-                        css += u"padding-left:"_s + px(std::max(0.0, left)) + u';';
                 }
                 if (!item.wordWrap)
                     css += u"white-space:pre;"_s;
@@ -258,7 +283,7 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 if (!item.stretch)
                     fit = item.center ? u"object-fit:none;object-position:center;"_s : u"object-fit:none;object-position:left top;"_s;
                 else if (item.keepAspect)
-                    fit = item.center ? u"object-fit:contain;"_s : u"object-fit:contain;object-position:left top;"_s;
+                    fit = u"object-fit:contain;"_s;
                 html += QStringLiteral("<img class=\"o\" style=\"%1%2%3\" src=\"%4\" alt=\"\">\n")
                             .arg(boxCss(item.rect), fit, frameCss(item.frame), escapeText(name));
                 break;

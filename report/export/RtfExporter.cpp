@@ -219,7 +219,7 @@ QByteArray pictureFrame(const PreparedItem &item, Tables &tables)
     else if (item.keepAspect)
         goal = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
     QByteArray out = "{" + framePrefix(item.rect) + frameBorders(item.frame, tables);
-    out += item.center ? "\\qc " : "\\ql ";
+    out += item.center || (item.stretch && item.keepAspect) ? "\\qc " : "\\ql ";
     out += "{\\pict\\pngblip\\picw" + num(item.image.width()) + "\\pich" + num(item.image.height()) + "\\picwgoal"
         + num(tw(goal.width())) + "\\pichgoal" + num(tw(goal.height())) + "\n" + pngHex(item.image) + "}\\par}\n";
     return out;
@@ -232,17 +232,18 @@ QByteArray drawing(const PreparedItem &item)
         const QRectF box = QRectF(l.p1(), l.p2()).normalized();
         return shape(20, box, l.x2() < l.x1(), l.y2() < l.y1(), item.lineColor, item.lineWidth, true, QColor());
     }
+    // Outlines as the page painter draws them: the item's line colour and width.
     const QRectF r = item.rect.normalized();
-    const bool stroked = item.frame.lines != 0;
-    const QColor lineColor = stroked ? item.frame.color : QColor(Qt::black);
+    const QColor lc = item.lineColor.isValid() ? item.lineColor : QColor(Qt::black);
+    const double lw = item.lineWidth > 0 ? item.lineWidth : 1;
     switch (item.shape) {
-    case ShapeKind::Rectangle: return shape(1, r, false, false, lineColor, item.frame.width, true, item.fill);
-    case ShapeKind::RoundRectangle: return shape(2, r, false, false, lineColor, item.frame.width, true, item.fill);
-    case ShapeKind::Ellipse: return shape(3, r, false, false, lineColor, item.frame.width, true, item.fill);
-    case ShapeKind::Diamond: return shape(4, r, false, false, lineColor, item.frame.width, true, item.fill);
-    case ShapeKind::Triangle: return shape(5, r, false, false, lineColor, item.frame.width, true, item.fill);
-    case ShapeKind::Diagonal1: return shape(20, r, false, true, lineColor, item.frame.width, true, QColor());
-    case ShapeKind::Diagonal2: return shape(20, r, false, false, lineColor, item.frame.width, true, QColor());
+    case ShapeKind::Rectangle: return shape(1, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::RoundRectangle: return shape(2, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Ellipse: return shape(3, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Diamond: return shape(4, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Triangle: return shape(5, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Diagonal1: return shape(20, r, false, true, lc, lw, true, QColor());
+    case ShapeKind::Diagonal2: return shape(20, r, false, false, lc, lw, true, QColor());
     }
     return {};
 }

@@ -401,7 +401,12 @@ void TestReportPreview::htmlExport()
     QVERIFY(text.contains(QStringLiteral("Карточка партии: Крыжовниковое")));
     QVERIFY2(text.contains(QStringLiteral("&lt;b&gt;&amp;amp; {скобки} back\\slash &quot;кавычки&quot;")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("<b>&amp;")));
-    QVERIFY(text.contains(QStringLiteral("брожение идёт бурно<br>вторая строка")));
+    // Lines where the engine laid them out.
+    QVERIFY(text.contains(QStringLiteral("class=\"l\" style=\"left:2px;top:")));
+    QVERIFY(text.contains(QStringLiteral(">Примечание: брожение идёт бурно</span>")));
+    QVERIFY(text.contains(QStringLiteral(">вторая строка</span>")));
+    QCOMPARE(HtmlExporter::escapeText(QStringLiteral("a  b\nc<")), QStringLiteral("a &nbsp;b<br>c&lt;"));
+    QVERIFY(text.contains(QStringLiteral("font-family:'Liberation Sans'")));
     QCOMPARE(text.count(QStringLiteral("class=\"p\"")), 2);
     QVERIFY(text.contains(QStringLiteral("width:793.7px"))); // fixed width
     // The picture as a PNG beside the page.
