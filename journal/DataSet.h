@@ -77,7 +77,7 @@ public:
     void fetchMore(int rows);
     void fetchAll();
     int recNo() const;      // 1-based position of the current row, 0 when none
-    void setRecNo(int no);  // beyond the end → last row; 0 or no rows → see Part rules
+    void setRecNo(int no);  // beyond the end → last row; 0 (or no rows) leaves the current row
     int currentRow() const; // 0-based, -1 when none
     void moveTo(int row);   // posts a modified row first
     void first();

@@ -22,6 +22,8 @@ QString displayDouble(double value, const QLocale &locale)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
     // %.15g switches to exponent form exactly when the exponent is below -4 or 15 and more.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
