@@ -431,8 +431,9 @@ private:
         }
 
         m_firstPageOfSection = true;
+        m_titleFirst = m_title && page.flag(u"TitleBeforeHeader"_s, true);
         newPage();
-        if (m_title)
+        if (m_title && !m_titleFirst)
             printBand(*m_title);
         for (const DataBandNode &m : masters)
             printData(m);
@@ -463,6 +464,8 @@ private:
         m_limit = bodyHeight() - footerHeight();
         const bool first = m_firstPageOfSection;
         m_firstPageOfSection = false;
+        if (first && m_titleFirst)
+            printBand(*m_title, false);
         if (m_pageHeader && (!first || m_pageHeader->flag(u"PrintOnFirstPage"_s, true)))
             printBand(*m_pageHeader, false);
         for (const TemplateObject *h : m_reprint)
@@ -958,6 +961,7 @@ private:
     bool m_landscape = false;
     int m_paperSize = 9;
     bool m_firstPageOfSection = true;
+    bool m_titleFirst = false;
     int m_pageNo = 0;
     int m_total = 0;
     int m_line = 0;

@@ -61,6 +61,7 @@ TextLayoutResult layoutText(const QString &text, const QFont &font, const QSizeF
     const QFontMetricsF fm(font);
     const double width = box.width() - 2 * opt.gapX;
     QStringList lines;
+    QList<bool> lastOfParagraph;
     const QStringList paras = text.split(u'\n');
     for (const QString &p : paras) {
         QString para = p;
@@ -69,6 +70,9 @@ TextLayoutResult layoutText(const QString &text, const QFont &font, const QSizeF
             wrapParagraph(para, fm, width, lines);
         else
             lines.append(para);
+        while (lastOfParagraph.size() < lines.size())
+            lastOfParagraph.append(false);
+        lastOfParagraph.last() = true;
     }
     // a trailing line break adds no visible line
     while (lines.size() > 1 && lines.last().isEmpty() && text.endsWith(u'\n'))
@@ -97,7 +101,8 @@ TextLayoutResult layoutText(const QString &text, const QFont &font, const QSizeF
             x = box.width() - opt.gapX - w;
         else if (opt.hAlign == HAlign::Center)
             x = (box.width() - w) / 2;
-        r.lines.append({l, QPointF(x, y0 + i * (lh + opt.lineSpacing) + fm.ascent()), w});
+        const bool justify = opt.hAlign == HAlign::Justify && !lastOfParagraph.value(i, true) && l.contains(u' ');
+        r.lines.append({l, QPointF(x, y0 + i * (lh + opt.lineSpacing) + fm.ascent()), justify ? width : w, justify});
     }
     r.textWidth = maxW + 2 * opt.gapX;
     return r;

@@ -242,6 +242,8 @@ QByteArray writePrepared(const PreparedReport &r)
                     xml.writeAttribute(u"x"_s, formatNumber(l.baseline.x()));
                     xml.writeAttribute(u"y"_s, formatNumber(l.baseline.y()));
                     xml.writeAttribute(u"w"_s, formatNumber(l.width));
+                    if (l.justified)
+                        xml.writeAttribute(u"j"_s, u"1"_s);
                     xml.writeCharacters(l.text);
                     xml.writeEndElement();
                 }
@@ -347,6 +349,7 @@ PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
                         const auto la = xml.attributes();
                         l.baseline = QPointF(la.value(u"x"_s).toDouble(), la.value(u"y"_s).toDouble());
                         l.width = la.value(u"w"_s).toDouble();
+                        l.justified = la.value(u"j"_s) == u"1"_s;
                         l.text = xml.readElementText();
                         it.lines.append(l);
                     } else {

@@ -23,6 +23,7 @@ struct TextLine
     QString text;
     QPointF baseline;
     double width = 0;
+    bool justified = false; // spread to the full line width (block alignment, not a last line)
     friend bool operator==(const TextLine &, const TextLine &) = default;
 };
 

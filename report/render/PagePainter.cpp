@@ -2,6 +2,7 @@
 
 #include "report/engine/Engine.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 #include <cmath>
@@ -76,8 +77,24 @@ void PagePainter::paintItem(QPainter &p, const PreparedItem &it) const
             p.setFont(it.font);
             p.setPen(it.textColor.isValid() ? it.textColor : QColor(Qt::black));
             const QPointF origin = it.rect.topLeft();
-            for (const TextLine &l : it.lines)
-                p.drawText(origin + l.baseline, l.text);
+            for (const TextLine &l : it.lines) {
+                if (!l.justified) {
+                    p.drawText(origin + l.baseline, l.text);
+                    continue;
+                }
+                // block alignment: the spare width goes into the gaps between words
+                const QStringList words = l.text.split(u' ', Qt::SkipEmptyParts);
+                const QFontMetricsF fm(it.font);
+                double used = 0;
+                for (const QString &w : words)
+                    used += fm.horizontalAdvance(w);
+                const double gap = words.size() > 1 ? (l.width - used) / double(words.size() - 1) : 0;
+                double x = l.baseline.x();
+                for (const QString &w : words) {
+                    p.drawText(origin + QPointF(x, l.baseline.y()), w);
+                    x += fm.horizontalAdvance(w) + gap;
+                }
+            }
             p.restore();
         }
         paintFrame(p, it.rect, it.frame);

@@ -522,6 +522,7 @@ private slots:
         const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
                               "<TfrxMemoView Name=\"W\" Width=\"120\" Height=\"100\" HAlign=\"haRight\" VAlign=\"vaBottom\" Text=\"много разных слов в одной длинной строке\"/>"
                               "<TfrxMemoView Name=\"A\" Width=\"10\" Height=\"20\" AutoWidth=\"True\" Text=\"растянутый текст\"/>"
+                              "<TfrxMemoView Name=\"J\" Top=\"100\" Width=\"120\" Height=\"100\" HAlign=\"haBlock\" Text=\"много разных слов в одной длинной строке\"/>"
                               "</TfrxReportTitle>"_s;
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
@@ -533,9 +534,33 @@ private slots:
             QCOMPARE(l.baseline.x() + l.width, 120.0 - 2); // right aligned inside the gap
         }
         QVERIFY(w->lines.last().baseline.y() > 80); // bottom aligned
+        const PreparedItem *j = item(r.pages[0], u"J"_s);
+        QVERIFY(j->lines.size() >= 3);
+        for (int i = 0; i < j->lines.size(); ++i)
+            QCOMPARE(j->lines[i].justified, i < j->lines.size() - 1);
         const PreparedItem *a = item(r.pages[0], u"A"_s);
         QCOMPARE(a->lines.size(), 1);
         QVERIFY(a->rect.width() > 60);
+    }
+
+    void titleAndPageHeaderOrder_data()
+    {
+        QTest::addColumn<QString>("pageAttrs");
+        QTest::addColumn<bool>("titleFirst");
+        QTest::newRow("default: title above the header") << QString() << true;
+        QTest::newRow("header first") << u"TitleBeforeHeader=\"False\""_s << false;
+    }
+
+    void titleAndPageHeaderOrder()
+    {
+        QFETCH(QString, pageAttrs);
+        QFETCH(bool, titleFirst);
+        const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"30\" Top=\"10\"><TfrxMemoView Name=\"TM\" Width=\"100\" Height=\"20\" Text=\"t\"/></TfrxReportTitle>"
+                              "<TfrxPageHeader Name=\"H\" Height=\"20\" Top=\"50\"><TfrxMemoView Name=\"HM\" Width=\"100\" Height=\"20\" Text=\"h\"/></TfrxPageHeader>"_s;
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(bands, pageAttrs), messages);
+        const PreparedReport r = prepareReport(t, {}, messages);
+        QCOMPARE(item(r.pages[0], u"TM"_s)->rect.top() < item(r.pages[0], u"HM"_s)->rect.top(), titleFirst);
     }
 
     void missingDataSetIsReported()
