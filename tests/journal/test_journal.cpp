@@ -292,6 +292,23 @@ private slots:
         QCOMPARE(mainFruits->cellValue(1, 1).toString(), QStringLiteral("Яблоко"));
     }
 
+    void refreshRereadsCurrentRow()
+    {
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        QSignalSpy changed(plod.get(), &DataSet::rowChanged);
+        m_db->executeImmediate(QStringLiteral("update plod set name = 'Крыжовник розовый' where id = 1"));
+        plod->refresh();
+        QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник розовый"));
+        QCOMPARE(changed.count(), 1);
+        const int rows = plod->recordCount();
+        m_db->executeImmediate(QStringLiteral("delete from plod where id = 1"));
+        plod->refresh(); // the row is gone from the journal: the list lets it go too
+        QCOMPARE(plod->recordCount(), rows - 1);
+        QCOMPARE(plod->asInteger(QStringLiteral("ID")), 2);
+    }
+
     void nullReadAsIntegerFails()
     {
         newJournal();
