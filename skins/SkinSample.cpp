@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -188,16 +189,11 @@ QWidget *createSkinSample(QWidget *parent, bool full)
     tabs->setTabEnabled(tabs->addTab(new QWidget(tabs), u"Архив"_s), false);
     grid->addWidget(tabs, 0, 1, full ? 1 : 3, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(u"Ок"_s, central);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(new QPushButton(u"Отмена"_s, central));
-    auto *printButton = new QPushButton(u"Печать"_s, central);
-    printButton->setEnabled(false);
-    buttons->addWidget(printButton);
-    grid->addLayout(buttons, 3, 1);
+    auto *buttons = new QDialogButtonBox(central);
+    buttons->addButton(u"Ок"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"Отмена"_s, QDialogButtonBox::RejectRole);
+    buttons->addButton(u"Печать"_s, QDialogButtonBox::ActionRole)->setEnabled(false);
+    grid->addWidget(buttons, 3, 1);
 
     if (full) {
         auto *lower = new QWidget(central);

@@ -332,6 +332,7 @@ QPushButton {{
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {btn_top}, stop:1 {btn_bot});
     border: {bw}px solid {border_strong}; border-radius: {r}px; padding: 0.2em 0.5em;
 }}
+QDialogButtonBox QPushButton {{ min-width: 4.5em; }}
 QPushButton:hover {{
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {btn_hover_top}, stop:1 {btn_hover_bot});
 }}
