@@ -496,6 +496,87 @@ private slots:
         QCOMPARE(m_questions, asked ? QStringList{QStringLiteral("Delete record?")} : QStringList());
     }
 
+    void leavingTheGrid()
+    {
+        newJournal();
+        auto ds = fruits();
+        DataSource source;
+        source.setDataSet(ds.get());
+        QWidget window;
+        new QVBoxLayout(&window);
+        auto *grid = new DBGrid(&window);
+        auto *other = new QLineEdit(&window);
+        window.layout()->addWidget(grid);
+        window.layout()->addWidget(other);
+        grid->addColumn(QStringLiteral("NAME"));
+        grid->setDataSource(&source);
+        ds->open();
+        activate(window);
+
+        // An untouched new row goes when the grid is left.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(ds->state(), DataSetState::Insert);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QCOMPARE(ds->recordCount(), 13);
+
+        // Typed text in an open cell reaches the field when the focus leaves the grid.
+        grid->setFocus();
+        typeText(grid, QStringLiteral("Айва"));
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!grid->cellEditor());
+        QCOMPARE(ds->state(), DataSetState::Edit);
+        QCOMPARE(ds->asString(QStringLiteral("NAME")), QStringLiteral("Айва"));
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Айва"));
+        QVERIFY(m_errors.isEmpty());
+        ds->cancel();
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Крыжовник"));
+    }
+
+    void readOnlyGridLeavesCommandKeysToTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << false << false;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << false;
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << true << true;
+    }
+
+    void readOnlyGridLeavesCommandKeysToTheWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, taken);
+        newJournal();
+        auto ds = fruits();
+        DataSource source;
+        source.setDataSet(ds.get());
+        DBGrid grid;
+        grid.addColumn(QStringLiteral("NAME"));
+        grid.setReadOnly(true);
+        grid.setDataSource(&source);
+        ds->open();
+        QKeyEvent probe(QEvent::ShortcutOverride, key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        probe.ignore();
+        QApplication::sendEvent(&grid, &probe);
+        QCOMPARE(probe.isAccepted(), taken);
+
+        activate(grid);
+        grid.setFocus();
+        ds->moveTo(1);
+        QTest::keyClick(&grid, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QVERIFY(!grid.cellEditor());
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        // Ctrl+Delete deletes the batch after the question; the next row becomes current.
+        QCOMPARE(ds->recordCount(), taken ? 12 : 13);
+        QCOMPARE(ds->asString(QStringLiteral("NAME")), taken ? QStringLiteral("Вишня") : QStringLiteral("Яблоко"));
+        QCOMPARE(m_questions.size(), taken ? 1 : 0);
+        QCOMPARE(storedFruits().size(), taken ? 12 : 13);
+    }
+
     // --- bound inputs --------------------------------------------------------------------------
 
     void editEventOrder_data()
@@ -826,6 +907,7 @@ private slots:
 
     void lookupWritesKeyThenChosen()
     {
+        newJournal();
         auto batch = storedBatch();
         auto list = fruits();
         list->open();
