@@ -27,7 +27,8 @@ QList<int> pagesFromRange(const QString &range, int pageCount)
     }
     static const QRegularExpression part(QStringLiteral("^\\s*(\\d+)\\s*(?:-\\s*(\\d*)\\s*)?$"));
     const auto bad = [&] {
-        return Error((QStringLiteral("Неверный диапазон страниц: \"%1\"").arg(trimmed)).toStdString());
+        return Error(
+            (QStringLiteral("Неверный диапазон страниц: \"%1\"").arg(trimmed)).toStdString());
     };
     for (const QString &piece : trimmed.split(u',')) {
         const auto m = part.match(piece);

@@ -31,10 +31,10 @@ class Exporter
 public:
     virtual ~Exporter() = default;
 
-    virtual QString id() const = 0;          // "pdf", "html", ...
-    virtual QString menuText() const = 0;    // the preview's export menu entry
-    virtual QString fileFilter() const = 0;  // for the file dialog
-    virtual QString suffix() const = 0;      // without the dot
+    virtual QString id() const = 0; // "pdf", "html", ...
+    virtual QString menuText() const = 0; // the preview's export menu entry
+    virtual QString fileFilter() const = 0; // for the file dialog
+    virtual QString suffix() const = 0; // without the dot
 
     ExportCommonOptions common;
 
@@ -42,7 +42,8 @@ public:
     void exportReport(const PreparedReport &report, const QString &path);
 
 protected:
-    virtual void write(const PreparedReport &report, const QList<int> &pages, const QString &path) = 0;
+    virtual void write(const PreparedReport &report, const QList<int> &pages, const QString &path)
+        = 0;
 };
 
 // The five filters in the preview's menu order: PDF, HTML, XLS, RTF, JPEG.

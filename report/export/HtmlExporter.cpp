@@ -17,34 +17,46 @@ namespace {
 
 QString px(double v)
 {
-    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + u"px"_s;
+    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+        + u"px"_s;
 }
 
 QString cssColor(const QColor &c)
 {
     if (c.alpha() == 255)
         return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 3);
 }
 
 QString penStyleCss(Qt::PenStyle s)
 {
     switch (s) {
-    case Qt::DashLine: return QStringLiteral("dashed");
+    case Qt::DashLine:
+        return QStringLiteral("dashed");
     case Qt::DotLine:
     case Qt::DashDotLine:
-    case Qt::DashDotDotLine: return QStringLiteral("dotted");
-    default: return QStringLiteral("solid");
+    case Qt::DashDotDotLine:
+        return QStringLiteral("dotted");
+    default:
+        return QStringLiteral("solid");
     }
 }
 
 QString svgDash(Qt::PenStyle s, double w)
 {
     switch (s) {
-    case Qt::DashLine: return QStringLiteral(" stroke-dasharray=\"%1 %2\"").arg(4 * w).arg(2 * w);
-    case Qt::DotLine: return QStringLiteral(" stroke-dasharray=\"%1 %1\"").arg(w);
-    case Qt::DashDotLine: return QStringLiteral(" stroke-dasharray=\"%1 %2 %2 %2\"").arg(4 * w).arg(w);
-    default: return QString();
+    case Qt::DashLine:
+        return QStringLiteral(" stroke-dasharray=\"%1 %2\"").arg(4 * w).arg(2 * w);
+    case Qt::DotLine:
+        return QStringLiteral(" stroke-dasharray=\"%1 %1\"").arg(w);
+    case Qt::DashDotLine:
+        return QStringLiteral(" stroke-dasharray=\"%1 %2 %2 %2\"").arg(4 * w).arg(w);
+    default:
+        return QString();
     }
 }
 
@@ -67,7 +79,8 @@ QString fontCss(const QFont &f)
     const QString lower = (family + substitute).toLower();
     if (lower.contains(u"mono"_s) || lower.contains(u"courier"_s))
         families += u",monospace"_s;
-    else if (lower.contains(u"serif"_s) && !lower.contains(u"sans"_s)) // "Liberation Serif", "Times New Roman"
+    else if (lower.contains(u"serif"_s)
+        && !lower.contains(u"sans"_s)) // "Liberation Serif", "Times New Roman"
         families += u",serif"_s;
     else if (lower.contains(u"times"_s))
         families += u",serif"_s;
@@ -91,7 +104,8 @@ QString fontCss(const QFont &f)
 QString frameCss(const Frame &frame)
 {
     QString css;
-    const QString line = QStringLiteral("%1 %2 %3;").arg(px(frame.width), penStyleCss(frame.style), cssColor(frame.color));
+    const QString line = QStringLiteral("%1 %2 %3;")
+                             .arg(px(frame.width), penStyleCss(frame.style), cssColor(frame.color));
     if (frame.lines & Frame::Left)
         css += u"border-left:"_s + line;
     if (frame.lines & Frame::Right)
@@ -118,40 +132,71 @@ QString shapeSvg(const PreparedItem &item)
                                .arg(cssColor(lineColor))
                                .arg(w)
                                .arg(svgDash(item.lineStyle, w));
-    const QString fill = item.fill.isValid() ? QStringLiteral("fill=\"%1\"").arg(cssColor(item.fill))
-                                             : QStringLiteral("fill=\"none\"");
+    const QString fill = item.fill.isValid()
+        ? QStringLiteral("fill=\"%1\"").arg(cssColor(item.fill))
+        : QStringLiteral("fill=\"none\"");
     const double W = r.width(), H = r.height(), h2 = w / 2;
     QString body;
     switch (item.shape) {
     case ShapeKind::Rectangle:
         body = QStringLiteral("<rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%3\" %4 %5/>")
-                   .arg(h2).arg(W - w).arg(H - w).arg(fill, stroke);
+                   .arg(h2)
+                   .arg(W - w)
+                   .arg(H - w)
+                   .arg(fill, stroke);
         break;
     case ShapeKind::RoundRectangle:
-        body = QStringLiteral("<rect x=\"%1\" y=\"%1\" rx=\"%4\" width=\"%2\" height=\"%3\" %5 %6/>")
-                   .arg(h2).arg(W - w).arg(H - w).arg(std::min(W, H) / 6).arg(fill, stroke);
+        body
+            = QStringLiteral("<rect x=\"%1\" y=\"%1\" rx=\"%4\" width=\"%2\" height=\"%3\" %5 %6/>")
+                  .arg(h2)
+                  .arg(W - w)
+                  .arg(H - w)
+                  .arg(std::min(W, H) / 6)
+                  .arg(fill, stroke);
         break;
     case ShapeKind::Ellipse:
         body = QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" %5 %6/>")
-                   .arg(W / 2).arg(H / 2).arg(W / 2 - h2).arg(H / 2 - h2).arg(fill, stroke);
+                   .arg(W / 2)
+                   .arg(H / 2)
+                   .arg(W / 2 - h2)
+                   .arg(H / 2 - h2)
+                   .arg(fill, stroke);
         break;
     case ShapeKind::Triangle:
         body = QStringLiteral("<polygon points=\"%1,%2 %3,%4 %5,%4\" %6 %7/>")
-                   .arg(W / 2).arg(h2).arg(W - h2).arg(H - h2).arg(h2).arg(fill, stroke);
+                   .arg(W / 2)
+                   .arg(h2)
+                   .arg(W - h2)
+                   .arg(H - h2)
+                   .arg(h2)
+                   .arg(fill, stroke);
         break;
     case ShapeKind::Diamond:
         body = QStringLiteral("<polygon points=\"%1,0 %2,%3 %1,%4 0,%3\" %5 %6/>")
-                   .arg(W / 2).arg(W).arg(H / 2).arg(H).arg(fill, stroke);
+                   .arg(W / 2)
+                   .arg(W)
+                   .arg(H / 2)
+                   .arg(H)
+                   .arg(fill, stroke);
         break;
     case ShapeKind::Diagonal1:
-        body = QStringLiteral("<line x1=\"0\" y1=\"%2\" x2=\"%1\" y2=\"0\" %3/>").arg(W).arg(H).arg(stroke);
+        body = QStringLiteral("<line x1=\"0\" y1=\"%2\" x2=\"%1\" y2=\"0\" %3/>")
+                   .arg(W)
+                   .arg(H)
+                   .arg(stroke);
         break;
     case ShapeKind::Diagonal2:
-        body = QStringLiteral("<line x1=\"0\" y1=\"0\" x2=\"%1\" y2=\"%2\" %3/>").arg(W).arg(H).arg(stroke);
+        body = QStringLiteral("<line x1=\"0\" y1=\"0\" x2=\"%1\" y2=\"%2\" %3/>")
+                   .arg(W)
+                   .arg(H)
+                   .arg(stroke);
         break;
     }
     return QStringLiteral("<svg class=\"o\" style=\"%1\" width=\"%2\" height=\"%3\">%4</svg>\n")
-        .arg(boxCss(r)).arg(W).arg(H).arg(body);
+        .arg(boxCss(r))
+        .arg(W)
+        .arg(H)
+        .arg(body);
 }
 
 QString lineSvg(const PreparedItem &item)
@@ -160,10 +205,18 @@ QString lineSvg(const PreparedItem &item)
     const double w = std::max(item.lineWidth, 0.5);
     const QRectF box = QRectF(l.p1(), l.p2()).normalized().adjusted(-w, -w, w, w);
     return QStringLiteral("<svg class=\"o\" style=\"%1\" width=\"%2\" height=\"%3\">"
-                          "<line x1=\"%4\" y1=\"%5\" x2=\"%6\" y2=\"%7\" stroke=\"%8\" stroke-width=\"%9\"%10/></svg>\n")
-        .arg(boxCss(box)).arg(box.width()).arg(box.height())
-        .arg(l.x1() - box.left()).arg(l.y1() - box.top()).arg(l.x2() - box.left()).arg(l.y2() - box.top())
-        .arg(cssColor(item.lineColor)).arg(w).arg(svgDash(item.lineStyle, w));
+                          "<line x1=\"%4\" y1=\"%5\" x2=\"%6\" y2=\"%7\" stroke=\"%8\" "
+                          "stroke-width=\"%9\"%10/></svg>\n")
+        .arg(boxCss(box))
+        .arg(box.width())
+        .arg(box.height())
+        .arg(l.x1() - box.left())
+        .arg(l.y1() - box.top())
+        .arg(l.x2() - box.left())
+        .arg(l.y2() - box.top())
+        .arg(cssColor(item.lineColor))
+        .arg(w)
+        .arg(svgDash(item.lineStyle, w));
 }
 
 } // namespace
@@ -175,13 +228,27 @@ QString HtmlExporter::escapeText(const QString &text)
     bool lastSpace = true;
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += u"&amp;"_s; break;
-        case u'<': out += u"&lt;"_s; break;
-        case u'>': out += u"&gt;"_s; break;
-        case u'"': out += u"&quot;"_s; break;
-        case u'\'': out += u"&#39;"_s; break;
-        case u'\r': continue;
-        case u'\n': out += u"<br>"_s; lastSpace = true; continue;
+        case u'&':
+            out += u"&amp;"_s;
+            break;
+        case u'<':
+            out += u"&lt;"_s;
+            break;
+        case u'>':
+            out += u"&gt;"_s;
+            break;
+        case u'"':
+            out += u"&quot;"_s;
+            break;
+        case u'\'':
+            out += u"&#39;"_s;
+            break;
+        case u'\r':
+            continue;
+        case u'\n':
+            out += u"<br>"_s;
+            lastSpace = true;
+            continue;
         case u' ':
             out += lastSpace ? u"&nbsp;"_s : u" "_s;
             lastSpace = true;
@@ -201,34 +268,39 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
     const QFileInfo info(path);
     const QDir dir = info.dir();
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-                           "<meta name=\"generator\" content=\"%1\">\n<title>%2</title>\n<style>\n"
-                           "body{margin:0;padding:8px;background:#e8e8e8}\n"
-                           ".p{position:relative;overflow:hidden;margin:0 %3 8px %3;background:#fff;"
-                           "box-shadow:0 0 4px #888;page-break-after:always}\n"
-                           ".o{position:absolute;box-sizing:border-box;overflow:hidden}\n"
-                           ".l{position:absolute;white-space:pre}\n"
-                           ".t{position:absolute;box-sizing:border-box;overflow:hidden;display:flex;"
-                           "flex-direction:column;white-space:pre-wrap;line-height:1.15}\n"
-                           "@media print{body{padding:0;background:none}.p{margin:0;box-shadow:none}.b{display:none}}\n"
-                           "</style>\n</head>\n<body>\n")
+    html += QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"generator\" content=\"%1\">\n<title>%2</title>\n<style>\n"
+        "body{margin:0;padding:8px;background:#e8e8e8}\n"
+        ".p{position:relative;overflow:hidden;margin:0 %3 8px %3;background:#fff;"
+        "box-shadow:0 0 4px #888;page-break-after:always}\n"
+        ".o{position:absolute;box-sizing:border-box;overflow:hidden}\n"
+        ".l{position:absolute;white-space:pre}\n"
+        ".t{position:absolute;box-sizing:border-box;overflow:hidden;display:flex;"
+        "flex-direction:column;white-space:pre-wrap;line-height:1.15}\n"
+        "@media "
+        "print{body{padding:0;background:none}.p{margin:0;box-shadow:none}.b{display:none}}\n"
+        "</style>\n</head>\n<body>\n")
                 .arg(escapeText(exportProductName()), escapeText(report.title),
-                     options.centered ? u"auto"_s : u"0"_s);
+                    options.centered ? u"auto"_s : u"0"_s);
     if (options.printButton)
         html += u"<p class=\"b\"><button onclick=\"window.print()\">Печать</button></p>\n"_s;
 
     int pictureNo = 0;
     for (int index : pages) {
         const PreparedPage &page = report.pages[index];
-        QString pageCss = options.fixedWidth ? QStringLiteral("width:%1;height:%2;").arg(px(page.size.width()), px(page.size.height()))
-                                             : QStringLiteral("min-height:%1;").arg(px(page.size.height()));
+        QString pageCss = options.fixedWidth
+            ? QStringLiteral("width:%1;height:%2;")
+                  .arg(px(page.size.width()), px(page.size.height()))
+            : QStringLiteral("min-height:%1;").arg(px(page.size.height()));
         if (options.background && page.background.isValid())
             pageCss += u"background:"_s + cssColor(page.background) + u';';
         html += QStringLiteral("<div class=\"p\" style=\"%1\">\n").arg(pageCss);
         for (const PreparedItem &item : page.items) {
             switch (item.kind) {
             case PreparedItem::Kind::Text: {
-                if (!options.emptyLines && item.text.trimmed().isEmpty() && !item.frame.lines && !item.fill.isValid())
+                if (!options.emptyLines && item.text.trimmed().isEmpty() && !item.frame.lines
+                    && !item.fill.isValid())
                     break;
                 QString css = boxCss(item.rect) + fontCss(item.font) + frameCss(item.frame);
                 css += u"color:"_s + cssColor(item.textColor) + u';';
@@ -238,31 +310,50 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                     // Each line where the engine laid it out, so the page looks as printed.
                     const QFontMetricsF metrics(item.font);
                     const double lineHeight = metrics.ascent() + metrics.descent();
-                    // Children are placed inside the CSS border, the painter's frame is drawn over the edge.
+                    // Children are placed inside the CSS border, the painter's frame is drawn over
+                    // the edge.
                     const double dx = item.frame.lines & Frame::Left ? item.frame.width : 0;
                     const double dy = item.frame.lines & Frame::Top ? item.frame.width : 0;
                     QString lines;
                     for (const TextLine &line : item.lines)
-                        lines += QStringLiteral("<span class=\"l\" style=\"left:%1;top:%2;line-height:%3\">%4</span>")
-                                     .arg(px(line.baseline.x() - dx), px(line.baseline.y() - metrics.ascent() - dy),
-                                          px(lineHeight), escapeText(line.text));
-                    html += QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n").arg(css, lines);
+                        lines += QStringLiteral(
+                            "<span class=\"l\" style=\"left:%1;top:%2;line-height:%3\">%4</span>")
+                                     .arg(px(line.baseline.x() - dx),
+                                         px(line.baseline.y() - metrics.ascent() - dy),
+                                         px(lineHeight), escapeText(line.text));
+                    html += QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n")
+                                .arg(css, lines);
                     break;
                 }
                 switch (item.hAlign) {
-                case HAlign::Left: css += u"text-align:left;"_s; break;
-                case HAlign::Right: css += u"text-align:right;"_s; break;
-                case HAlign::Center: css += u"text-align:center;"_s; break;
-                case HAlign::Justify: css += u"text-align:justify;"_s; break;
+                case HAlign::Left:
+                    css += u"text-align:left;"_s;
+                    break;
+                case HAlign::Right:
+                    css += u"text-align:right;"_s;
+                    break;
+                case HAlign::Center:
+                    css += u"text-align:center;"_s;
+                    break;
+                case HAlign::Justify:
+                    css += u"text-align:justify;"_s;
+                    break;
                 }
                 switch (item.vAlign) {
-                case VAlign::Top: css += u"justify-content:flex-start;"_s; break;
-                case VAlign::Center: css += u"justify-content:center;"_s; break;
-                case VAlign::Bottom: css += u"justify-content:flex-end;"_s; break;
+                case VAlign::Top:
+                    css += u"justify-content:flex-start;"_s;
+                    break;
+                case VAlign::Center:
+                    css += u"justify-content:center;"_s;
+                    break;
+                case VAlign::Bottom:
+                    css += u"justify-content:flex-end;"_s;
+                    break;
                 }
                 if (!item.wordWrap)
                     css += u"white-space:pre;"_s;
-                html += QStringLiteral("<div class=\"t\" style=\"%1\"><div>%2</div></div>\n").arg(css, escapeText(item.text));
+                html += QStringLiteral("<div class=\"t\" style=\"%1\"><div>%2</div></div>\n")
+                            .arg(css, escapeText(item.text));
                 break;
             }
             case PreparedItem::Kind::Line:
@@ -274,14 +365,18 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
             case PreparedItem::Kind::Picture: {
                 if (item.image.isNull())
                     break;
-                const QString name = QStringLiteral("%1.%2.png").arg(info.completeBaseName()).arg(++pictureNo);
+                const QString name
+                    = QStringLiteral("%1.%2.png").arg(info.completeBaseName()).arg(++pictureNo);
                 QSaveFile png(dir.filePath(name));
-                if (!png.open(QIODevice::WriteOnly) || !item.image.save(&png, "PNG") || !png.commit())
+                if (!png.open(QIODevice::WriteOnly) || !item.image.save(&png, "PNG")
+                    || !png.commit())
                     throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                                    .arg(dir.filePath(name), png.errorString()).toStdString());
+                                    .arg(dir.filePath(name), png.errorString())
+                                    .toStdString());
                 QString fit = u"object-fit:fill;"_s;
                 if (!item.stretch)
-                    fit = item.center ? u"object-fit:none;object-position:center;"_s : u"object-fit:none;object-position:left top;"_s;
+                    fit = item.center ? u"object-fit:none;object-position:center;"_s
+                                      : u"object-fit:none;object-position:left top;"_s;
                 else if (item.keepAspect)
                     fit = u"object-fit:contain;"_s;
                 html += QStringLiteral("<img class=\"o\" style=\"%1%2%3\" src=\"%4\" alt=\"\">\n")
@@ -296,7 +391,9 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
+                        .arg(path, file.errorString())
+                        .toStdString());
 }
 
 } // namespace brodilo::report

@@ -16,7 +16,8 @@ QString JpegExporter::pageFileName(const QString &path, int number)
         return path;
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix();
-    return info.dir().filePath(QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(number).arg(suffix));
+    return info.dir().filePath(
+        QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(number).arg(suffix));
 }
 
 void JpegExporter::write(const PreparedReport &report, const QList<int> &pages, const QString &path)
@@ -34,13 +35,16 @@ void JpegExporter::write(const PreparedReport &report, const QList<int> &pages, 
         const QString target = pageFileName(path, number);
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Не удалось создать файл \"%1\": %2").arg(target, file.errorString()).toStdString());
+            throw Error(QStringLiteral("Не удалось создать файл \"%1\": %2")
+                            .arg(target, file.errorString())
+                            .toStdString());
         QImageWriter writer(&file, "jpeg");
         writer.setQuality(options.quality);
         if (!writer.write(image) || !file.commit())
             throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                            .arg(target, writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                                     : file.errorString())
+                            .arg(target,
+                                writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                                             : file.errorString())
                             .toStdString());
     }
 }

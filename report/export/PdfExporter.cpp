@@ -27,16 +27,17 @@ QPageLayout PdfExporter::pageLayout(const PreparedPage &page)
     const double h = page.size.height() * 72.0 / 96.0;
     const bool landscape = w > h;
     const QPageSize size(QSizeF(landscape ? h : w, landscape ? w : h), QPageSize::Point, QString(),
-                         QPageSize::ExactMatch);
+        QPageSize::ExactMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-QByteArray PdfExporter::xmpMetadata(const QString &title, const QString &author, const QString &subject,
-                                    const QString &keywords, const QString &creator)
+QByteArray PdfExporter::xmpMetadata(const QString &title, const QString &author,
+    const QString &subject, const QString &keywords, const QString &creator)
 {
     const auto alt = [](const QString &v) {
-        return QStringLiteral("<rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>").arg(xmlEscaped(v));
+        return QStringLiteral("<rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>")
+            .arg(xmlEscaped(v));
     };
     QString x;
     x += QStringLiteral("<?xpacket begin=\"\xFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
@@ -48,7 +49,8 @@ QByteArray PdfExporter::xmpMetadata(const QString &title, const QString &author,
                         " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n");
     x += QStringLiteral("<dc:format>application/pdf</dc:format>\n");
     x += QStringLiteral("<dc:title>%1</dc:title>\n").arg(alt(title));
-    x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n").arg(xmlEscaped(author));
+    x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
+             .arg(xmlEscaped(author));
     x += QStringLiteral("<dc:description>%1</dc:description>\n").arg(alt(subject));
     if (!keywords.isEmpty())
         x += QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>\n").arg(xmlEscaped(keywords));
@@ -62,7 +64,9 @@ void PdfExporter::write(const PreparedReport &report, const QList<int> &pages, c
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Не удалось создать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw Error(QStringLiteral("Не удалось создать файл \"%1\": %2")
+                        .arg(path, file.errorString())
+                        .toStdString());
 
     const QString title = options.title.isEmpty() ? report.title : options.title;
     {
@@ -94,7 +98,9 @@ void PdfExporter::write(const PreparedReport &report, const QList<int> &pages, c
         painter.end();
     }
     if (!file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
+                        .arg(path, file.errorString())
+                        .toStdString());
 }
 
 } // namespace brodilo::report

@@ -16,8 +16,8 @@ public:
         bool printOptimized = false;
         bool background = false; // the page's paper colour
         bool htmlTags = true;
-        bool embedFonts = true;  // always: QPdfWriter embeds what it draws
-        QString title;           // empty = the report's title
+        bool embedFonts = true; // always: QPdfWriter embeds what it draws
+        QString title; // empty = the report's title
         QString author = exportProductName();
         QString subject = QStringLiteral("Бродило: экспорт в PDF");
         QString keywords;
@@ -37,8 +37,8 @@ public:
     QString suffix() const override { return QStringLiteral("pdf"); }
 
     // The XMP packet carrying title, author, subject, keywords and the creating tool.
-    static QByteArray xmpMetadata(const QString &title, const QString &author, const QString &subject,
-                                  const QString &keywords, const QString &creator);
+    static QByteArray xmpMetadata(const QString &title, const QString &author,
+        const QString &subject, const QString &keywords, const QString &creator);
 
     // A paper of the page's own size and shape, no margins (printing uses it too).
     static QPageLayout pageLayout(const PreparedPage &page);

@@ -61,10 +61,12 @@ public:
     {
         QByteArray out = "{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
-            out += "{\\f" + num(i) + "\\fnil\\fcharset204 " + RtfExporter::escapeText(m_fonts[i]) + ";}";
+            out += "{\\f" + num(i) + "\\fnil\\fcharset204 " + RtfExporter::escapeText(m_fonts[i])
+                + ";}";
         out += "}\n{\\colortbl;";
         for (QRgb c : m_colors)
-            out += "\\red" + num(qRed(c)) + "\\green" + num(qGreen(c)) + "\\blue" + num(qBlue(c)) + ";";
+            out += "\\red" + num(qRed(c)) + "\\green" + num(qGreen(c)) + "\\blue" + num(qBlue(c))
+                + ";";
         out += "}\n";
         return out;
     }
@@ -77,11 +79,16 @@ private:
 QByteArray borderWord(Qt::PenStyle style)
 {
     switch (style) {
-    case Qt::DashLine: return "\\brdrdash";
-    case Qt::DotLine: return "\\brdrdot";
-    case Qt::DashDotLine: return "\\brdrdashd";
-    case Qt::DashDotDotLine: return "\\brdrdashdd";
-    default: return "\\brdrs";
+    case Qt::DashLine:
+        return "\\brdrdash";
+    case Qt::DotLine:
+        return "\\brdrdot";
+    case Qt::DashDotLine:
+        return "\\brdrdashd";
+    case Qt::DashDotDotLine:
+        return "\\brdrdashdd";
+    default:
+        return "\\brdrs";
     }
 }
 
@@ -89,8 +96,9 @@ QByteArray frameBorders(const Frame &frame, Tables &tables)
 {
     if (!frame.lines)
         return {};
-    const QByteArray line = borderWord(frame.style) + "\\brdrw" + num(std::clamp(tw(frame.width), 1, 75)) + "\\brdrcf"
-        + num(tables.color(frame.color)) + "\\brsp0";
+    const QByteArray line = borderWord(frame.style) + "\\brdrw"
+        + num(std::clamp(tw(frame.width), 1, 75)) + "\\brdrcf" + num(tables.color(frame.color))
+        + "\\brsp0";
     QByteArray out;
     if (frame.lines & Frame::Top)
         out += "\\brdrt" + line;
@@ -114,12 +122,13 @@ qint64 bgr(const QColor &c)
 }
 
 // A drawing shape placed on the page.
-QByteArray shape(int shapeType, const QRectF &r, bool flipH, bool flipV, const QColor &lineColor, double lineWidth,
-                 bool stroked, const QColor &fill)
+QByteArray shape(int shapeType, const QRectF &r, bool flipH, bool flipV, const QColor &lineColor,
+    double lineWidth, bool stroked, const QColor &fill)
 {
-    QByteArray out = "{\\shp{\\*\\shpinst\\shpleft" + num(tw(r.left())) + "\\shptop" + num(tw(r.top())) + "\\shpright"
-        + num(tw(r.right())) + "\\shpbottom" + num(tw(r.bottom()))
-        + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0";
+    QByteArray out = "{\\shp{\\*\\shpinst\\shpleft" + num(tw(r.left())) + "\\shptop"
+        + num(tw(r.top())) + "\\shpright" + num(tw(r.right())) + "\\shpbottom" + num(tw(r.bottom()))
+        + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0"
+          "\\shpz0";
     out += sp("shapeType", num(shapeType));
     out += sp("fFlipH", flipH ? "1" : "0");
     out += sp("fFlipV", flipV ? "1" : "0");
@@ -153,18 +162,27 @@ QByteArray pngHex(const QImage &image)
 // A paragraph framed at an absolute place on the page.
 QByteArray framePrefix(const QRectF &r)
 {
-    return "\\pard\\plain\\pvpg\\phpg\\posx" + num(tw(r.left())) + "\\posy" + num(tw(r.top())) + "\\absw"
-        + num(std::max(1, tw(r.width()))) + "\\absh-" + num(std::max(1, tw(r.height()))) + "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\nowrap";
+    return "\\pard\\plain\\pvpg\\phpg\\posx" + num(tw(r.left())) + "\\posy" + num(tw(r.top()))
+        + "\\absw" + num(std::max(1, tw(r.width()))) + "\\absh-" + num(std::max(1, tw(r.height())))
+        + "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\nowrap";
 }
 
 QByteArray textFrame(const PreparedItem &item, Tables &tables, bool wysiwyg)
 {
     QByteArray out = "{" + framePrefix(item.rect);
     switch (item.hAlign) {
-    case HAlign::Left: out += "\\ql"; break;
-    case HAlign::Right: out += "\\qr"; break;
-    case HAlign::Center: out += "\\qc"; break;
-    case HAlign::Justify: out += "\\qj"; break;
+    case HAlign::Left:
+        out += "\\ql";
+        break;
+    case HAlign::Right:
+        out += "\\qr";
+        break;
+    case HAlign::Center:
+        out += "\\qc";
+        break;
+    case HAlign::Justify:
+        out += "\\qj";
+        break;
     }
     out += frameBorders(item.frame, tables);
     if (item.fill.isValid())
@@ -181,7 +199,8 @@ QByteArray textFrame(const PreparedItem &item, Tables &tables, bool wysiwyg)
         if (item.hAlign == HAlign::Left || item.hAlign == HAlign::Justify)
             out += "\\li" + num(std::max(0, tw(item.lines.first().baseline.x())));
     }
-    out += "\\f" + num(tables.font(item.font.family())) + "\\fs" + num(std::max(2, int(std::lround(fontPixels(item.font) * 72.0 / 96.0 * 2))));
+    out += "\\f" + num(tables.font(item.font.family())) + "\\fs"
+        + num(std::max(2, int(std::lround(fontPixels(item.font) * 72.0 / 96.0 * 2))));
     if (item.font.bold())
         out += "\\b";
     if (item.font.italic())
@@ -220,8 +239,9 @@ QByteArray pictureFrame(const PreparedItem &item, Tables &tables)
         goal = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
     QByteArray out = "{" + framePrefix(item.rect) + frameBorders(item.frame, tables);
     out += item.center || (item.stretch && item.keepAspect) ? "\\qc " : "\\ql ";
-    out += "{\\pict\\pngblip\\picw" + num(item.image.width()) + "\\pich" + num(item.image.height()) + "\\picwgoal"
-        + num(tw(goal.width())) + "\\pichgoal" + num(tw(goal.height())) + "\n" + pngHex(item.image) + "}\\par}\n";
+    out += "{\\pict\\pngblip\\picw" + num(item.image.width()) + "\\pich" + num(item.image.height())
+        + "\\picwgoal" + num(tw(goal.width())) + "\\pichgoal" + num(tw(goal.height())) + "\n"
+        + pngHex(item.image) + "}\\par}\n";
     return out;
 }
 
@@ -230,28 +250,36 @@ QByteArray drawing(const PreparedItem &item)
     if (item.kind == PreparedItem::Kind::Line) {
         const QLineF l = item.lineGeometry();
         const QRectF box = QRectF(l.p1(), l.p2()).normalized();
-        return shape(20, box, l.x2() < l.x1(), l.y2() < l.y1(), item.lineColor, item.lineWidth, true, QColor());
+        return shape(20, box, l.x2() < l.x1(), l.y2() < l.y1(), item.lineColor, item.lineWidth,
+            true, QColor());
     }
     // Outlines as the page painter draws them: the item's line colour and width.
     const QRectF r = item.rect.normalized();
     const QColor lc = item.lineColor.isValid() ? item.lineColor : QColor(Qt::black);
     const double lw = item.lineWidth > 0 ? item.lineWidth : 1;
     switch (item.shape) {
-    case ShapeKind::Rectangle: return shape(1, r, false, false, lc, lw, true, item.fill);
-    case ShapeKind::RoundRectangle: return shape(2, r, false, false, lc, lw, true, item.fill);
-    case ShapeKind::Ellipse: return shape(3, r, false, false, lc, lw, true, item.fill);
-    case ShapeKind::Diamond: return shape(4, r, false, false, lc, lw, true, item.fill);
-    case ShapeKind::Triangle: return shape(5, r, false, false, lc, lw, true, item.fill);
-    case ShapeKind::Diagonal1: return shape(20, r, false, true, lc, lw, true, QColor());
-    case ShapeKind::Diagonal2: return shape(20, r, false, false, lc, lw, true, QColor());
+    case ShapeKind::Rectangle:
+        return shape(1, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::RoundRectangle:
+        return shape(2, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Ellipse:
+        return shape(3, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Diamond:
+        return shape(4, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Triangle:
+        return shape(5, r, false, false, lc, lw, true, item.fill);
+    case ShapeKind::Diagonal1:
+        return shape(20, r, false, true, lc, lw, true, QColor());
+    case ShapeKind::Diagonal2:
+        return shape(20, r, false, false, lc, lw, true, QColor());
     }
     return {};
 }
 
 QByteArray sectionSize(const PreparedPage &page)
 {
-    QByteArray out = "\\pgwsxn" + num(tw(page.size.width())) + "\\pghsxn" + num(tw(page.size.height()))
-        + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0";
+    QByteArray out = "\\pgwsxn" + num(tw(page.size.width())) + "\\pghsxn"
+        + num(tw(page.size.height())) + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0";
     if (page.size.width() > page.size.height())
         out += "\\lndscpsxn";
     return out;
@@ -317,16 +345,19 @@ void RtfExporter::write(const PreparedReport &report, const QList<int> &pages, c
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n";
     rtf += tables.header();
     rtf += "{\\*\\generator " + escapeText(options.creator) + ";}\n";
-    rtf += "{\\info{\\title " + escapeText(report.title) + "}{\\doccomm " + escapeText(options.creator) + "}}\n";
-    rtf += "\\paperw" + num(tw(firstPage.size.width())) + "\\paperh" + num(tw(firstPage.size.height()))
-        + "\\margl0\\margr0\\margt0\\margb0\n";
+    rtf += "{\\info{\\title " + escapeText(report.title) + "}{\\doccomm "
+        + escapeText(options.creator) + "}}\n";
+    rtf += "\\paperw" + num(tw(firstPage.size.width())) + "\\paperh"
+        + num(tw(firstPage.size.height())) + "\\margl0\\margr0\\margt0\\margb0\n";
     rtf += "\\sectd" + sectionSize(firstPage) + "\n";
     rtf += body;
     rtf += "}\n";
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0 || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
+                        .arg(path, file.errorString())
+                        .toStdString());
 }
 
 } // namespace brodilo::report

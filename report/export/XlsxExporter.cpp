@@ -14,8 +14,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -111,18 +111,25 @@ public:
     lxw_format *get(const PreparedItem &item, bool background, const QString &numFormat)
     {
         const QFont &f = item.font;
-        const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11|%12|%13|%14")
-                                .arg(f.family())
-                                .arg(fontPixels(f))
-                                .arg(f.bold()).arg(f.italic()).arg(f.underline()).arg(f.strikeOut())
-                                .arg(item.textColor.rgb())
-                                .arg(int(item.hAlign))
-                                .arg(int(item.vAlign))
-                                .arg(item.wordWrap)
-                                .arg(background && item.fill.isValid() ? qint64(item.fill.rgb()) : -1)
-                                .arg(item.frame.lines)
-                                .arg(QStringLiteral("%1/%2/%3").arg(item.frame.width).arg(item.frame.color.rgb()).arg(int(item.frame.style)))
-                                .arg(numFormat);
+        const QString key
+            = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11|%12|%13|%14")
+                  .arg(f.family())
+                  .arg(fontPixels(f))
+                  .arg(f.bold())
+                  .arg(f.italic())
+                  .arg(f.underline())
+                  .arg(f.strikeOut())
+                  .arg(item.textColor.rgb())
+                  .arg(int(item.hAlign))
+                  .arg(int(item.vAlign))
+                  .arg(item.wordWrap)
+                  .arg(background && item.fill.isValid() ? qint64(item.fill.rgb()) : -1)
+                  .arg(item.frame.lines)
+                  .arg(QStringLiteral("%1/%2/%3")
+                           .arg(item.frame.width)
+                           .arg(item.frame.color.rgb())
+                           .arg(int(item.frame.style)))
+                  .arg(numFormat);
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it.value();
         lxw_format *fmt = workbook_add_format(m_wb);
@@ -139,15 +146,29 @@ public:
             format_set_font_strikeout(fmt);
         format_set_font_color(fmt, rgb(item.textColor));
         switch (item.hAlign) {
-        case HAlign::Left: format_set_align(fmt, LXW_ALIGN_LEFT); break;
-        case HAlign::Right: format_set_align(fmt, LXW_ALIGN_RIGHT); break;
-        case HAlign::Center: format_set_align(fmt, LXW_ALIGN_CENTER); break;
-        case HAlign::Justify: format_set_align(fmt, LXW_ALIGN_JUSTIFY); break;
+        case HAlign::Left:
+            format_set_align(fmt, LXW_ALIGN_LEFT);
+            break;
+        case HAlign::Right:
+            format_set_align(fmt, LXW_ALIGN_RIGHT);
+            break;
+        case HAlign::Center:
+            format_set_align(fmt, LXW_ALIGN_CENTER);
+            break;
+        case HAlign::Justify:
+            format_set_align(fmt, LXW_ALIGN_JUSTIFY);
+            break;
         }
         switch (item.vAlign) {
-        case VAlign::Top: format_set_align(fmt, LXW_ALIGN_VERTICAL_TOP); break;
-        case VAlign::Center: format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER); break;
-        case VAlign::Bottom: format_set_align(fmt, LXW_ALIGN_VERTICAL_BOTTOM); break;
+        case VAlign::Top:
+            format_set_align(fmt, LXW_ALIGN_VERTICAL_TOP);
+            break;
+        case VAlign::Center:
+            format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case VAlign::Bottom:
+            format_set_align(fmt, LXW_ALIGN_VERTICAL_BOTTOM);
+            break;
         }
         if (item.wordWrap || item.text.contains(u'\n'))
             format_set_text_wrap(fmt);
@@ -225,9 +246,10 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 cols.add(r.right());
                 rows.add(offset + r.top());
                 rows.add(offset + r.bottom());
-                placed.push_back({&item, 0, 0, 0, 0, offset + r.top()});
+                placed.push_back({ &item, 0, 0, 0, 0, offset + r.top() });
                 sheetWidth = std::max(sheetWidth, r.right());
-            } else if (item.kind == PreparedItem::Kind::Picture && options.exportPictures && !item.image.isNull()) {
+            } else if (item.kind == PreparedItem::Kind::Picture && options.exportPictures
+                && !item.image.isNull()) {
                 pictures.emplace_back(&item, QPointF(item.rect.left(), offset + item.rect.top()));
             }
         }
@@ -240,10 +262,12 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
 
     // The workbook goes to a file beside the target and replaces it only when complete.
     const QFileInfo info(path);
-    QTemporaryFile temp(info.dir().filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
+    QTemporaryFile temp(
+        info.dir().filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
     if (!temp.open())
         throw Error(QStringLiteral("Не удалось создать файл в папке \"%1\": %2")
-                        .arg(info.dir().path(), temp.errorString()).toStdString());
+                        .arg(info.dir().path(), temp.errorString())
+                        .toStdString());
     const QString tempName = temp.fileName();
     temp.close();
 
@@ -278,23 +302,27 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
 
         for (int c = 0; c + 1 < cols.count(); ++c)
             check(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c),
-                                              std::max(1.0, std::round(cols.at(c + 1) - cols.at(c))), nullptr),
-                  "column");
+                      std::max(1.0, std::round(cols.at(c + 1) - cols.at(c))), nullptr),
+                "column");
         for (int r = 0; r + 1 < rows.count(); ++r)
-            check(worksheet_set_row_pixels(ws, lxw_row_t(r), std::max(1.0, std::round(rows.at(r + 1) - rows.at(r))), nullptr),
-                  "row");
+            check(worksheet_set_row_pixels(ws, lxw_row_t(r),
+                      std::max(1.0, std::round(rows.at(r + 1) - rows.at(r))), nullptr),
+                "row");
 
         // Cells of later items never overlap earlier merged ones: Excel refuses overlapping merges.
-        std::vector<std::vector<bool>> used(size_t(std::max(1, rows.count())), std::vector<bool>(size_t(std::max(1, cols.count())), false));
+        std::vector<std::vector<bool>> used(size_t(std::max(1, rows.count())),
+            std::vector<bool>(size_t(std::max(1, cols.count())), false));
         Formats formats(wb);
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.top < b.top; });
+        std::stable_sort(placed.begin(), placed.end(),
+            [](const Placed &a, const Placed &b) { return a.top < b.top; });
         for (Placed &p : placed) {
             const QRectF r = p.item->rect.normalized();
             p.col1 = cols.index(r.left());
             p.col2 = std::max(p.col1, cols.index(r.right()) - 1);
             p.row1 = rows.index(p.top);
             p.row2 = std::max(p.row1, rows.index(p.top + r.height()) - 1);
-            if (p.col1 >= cols.count() - 1 || p.row1 >= rows.count() - 1 || used[size_t(p.row1)][size_t(p.col1)])
+            if (p.col1 >= cols.count() - 1 || p.row1 >= rows.count() - 1
+                || used[size_t(p.row1)][size_t(p.col1)])
                 continue;
             // Shrink the range to what is still free.
             int lastCol = p.col1;
@@ -330,7 +358,9 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
             const auto row1 = lxw_row_t(p.row1), row2 = lxw_row_t(lastRow);
             const auto col1 = lxw_col_t(p.col1), col2 = lxw_col_t(lastCol);
             if (row1 != row2 || col1 != col2)
-                check(worksheet_merge_range(ws, row1, col1, row2, col2, isNumber ? "" : utf8.constData(), fmt), "merge");
+                check(worksheet_merge_range(
+                          ws, row1, col1, row2, col2, isNumber ? "" : utf8.constData(), fmt),
+                    "merge");
             if (isNumber)
                 check(worksheet_write_number(ws, row1, col1, number, fmt), "number");
             else if (text.isEmpty())
@@ -356,9 +386,9 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
             io.x_scale = item->rect.width() / std::max(1, item->image.width());
             io.y_scale = item->rect.height() / std::max(1, item->image.height());
             check(worksheet_insert_image_buffer_opt(ws, lxw_row_t(row), lxw_col_t(col),
-                                                    reinterpret_cast<const unsigned char *>(pngs.back().constData()),
-                                                    size_t(pngs.back().size()), &io),
-                  "picture");
+                      reinterpret_cast<const unsigned char *>(pngs.back().constData()),
+                      size_t(pngs.back().size()), &io),
+                "picture");
         }
 
         if (options.pageBreaks && pageTops.size() > 1) {
@@ -378,13 +408,15 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
     if (closed != LXW_NO_ERROR) {
         QFile::remove(tempName);
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, QString::fromUtf8(lxw_strerror(closed))).toStdString());
+                        .arg(path, QString::fromUtf8(lxw_strerror(closed)))
+                        .toStdString());
     }
     if (std::rename(tempPath.constData(), QFile::encodeName(path).constData()) != 0) {
         const int err = errno;
         QFile::remove(tempName);
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(err))).toStdString());
+                        .arg(path, QString::fromLocal8Bit(std::strerror(err)))
+                        .toStdString());
     }
 }
 

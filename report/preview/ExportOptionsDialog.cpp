@@ -9,10 +9,10 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -24,7 +24,9 @@ namespace {
 class Builder
 {
 public:
-    Builder(QFormLayout *form, std::vector<std::function<void()>> &apply) : m_form(form), m_apply(apply) { }
+    Builder(QFormLayout *form, std::vector<std::function<void()>> &apply)
+        : m_form(form), m_apply(apply)
+    { }
 
     void check(const QString &name, const QString &text, bool &value)
     {
@@ -84,7 +86,8 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
     pagesLayout->addRow(m_all);
     pagesLayout->addRow(m_current);
     pagesLayout->addRow(m_numbers, m_range);
-    connect(m_range, &QLineEdit::textEdited, this, [this] { guarded([&] { m_numbers->setChecked(true); }); });
+    connect(m_range, &QLineEdit::textEdited, this,
+        [this] { guarded([&] { m_numbers->setChecked(true); }); });
     layout->addWidget(pagesBox);
 
     auto *optionsBox = new QGroupBox(QStringLiteral("Параметры"));
@@ -92,7 +95,8 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
     Builder b(form, m_apply);
     if (auto *pdf = dynamic_cast<PdfExporter *>(&exporter)) {
         auto &o = pdf->options;
-        b.check(QStringLiteral("cbPrintOptimized"), QStringLiteral("Оптимизировать для печати"), o.printOptimized);
+        b.check(QStringLiteral("cbPrintOptimized"), QStringLiteral("Оптимизировать для печати"),
+            o.printOptimized);
         b.check(QStringLiteral("cbBackground"), QStringLiteral("Фон страницы"), o.background);
         b.check(QStringLiteral("cbHtmlTags"), QStringLiteral("HTML-теги в тексте"), o.htmlTags);
         b.text(QStringLiteral("edTitle"), QStringLiteral("Заголовок:"), o.title);
@@ -101,12 +105,16 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
         b.text(QStringLiteral("edKeywords"), QStringLiteral("Ключевые слова:"), o.keywords);
         b.text(QStringLiteral("edCreator"), QStringLiteral("Создатель:"), o.creator);
         b.check(QStringLiteral("cbAllowPrint"), QStringLiteral("Разрешить печать"), o.allowPrint);
-        b.check(QStringLiteral("cbAllowModify"), QStringLiteral("Разрешить изменение"), o.allowModify);
-        b.check(QStringLiteral("cbAllowCopy"), QStringLiteral("Разрешить копирование"), o.allowCopy);
-        b.check(QStringLiteral("cbAllowAnnotate"), QStringLiteral("Разрешить примечания"), o.allowAnnotate);
+        b.check(
+            QStringLiteral("cbAllowModify"), QStringLiteral("Разрешить изменение"), o.allowModify);
+        b.check(
+            QStringLiteral("cbAllowCopy"), QStringLiteral("Разрешить копирование"), o.allowCopy);
+        b.check(QStringLiteral("cbAllowAnnotate"), QStringLiteral("Разрешить примечания"),
+            o.allowAnnotate);
     } else if (auto *html = dynamic_cast<HtmlExporter *>(&exporter)) {
         auto &o = html->options;
-        b.check(QStringLiteral("cbFixedWidth"), QStringLiteral("Фиксированная ширина"), o.fixedWidth);
+        b.check(
+            QStringLiteral("cbFixedWidth"), QStringLiteral("Фиксированная ширина"), o.fixedWidth);
         b.check(QStringLiteral("cbBackground"), QStringLiteral("Фон страницы"), o.background);
         b.check(QStringLiteral("cbCentered"), QStringLiteral("Страницы по центру"), o.centered);
         b.check(QStringLiteral("cbEmptyLines"), QStringLiteral("Пустые строки"), o.emptyLines);
@@ -119,18 +127,19 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
         b.check(QStringLiteral("cbFastExport"), QStringLiteral("Быстрый экспорт"), o.fastExport);
         b.check(QStringLiteral("cbPageBreaks"), QStringLiteral("Разрывы страниц"), o.pageBreaks);
         b.check(QStringLiteral("cbEmptyLines"), QStringLiteral("Пустые строки"), o.emptyLines);
-        b.check(QStringLiteral("cbSuppressHeaders"), QStringLiteral("Без заголовков и подвалов страниц"),
-                o.suppressPageHeadersFooters);
+        b.check(QStringLiteral("cbSuppressHeaders"),
+            QStringLiteral("Без заголовков и подвалов страниц"), o.suppressPageHeadersFooters);
     } else if (auto *rtf = dynamic_cast<RtfExporter *>(&exporter)) {
         auto &o = rtf->options;
         b.check(QStringLiteral("cbWysiwyg"), QStringLiteral("Как на экране (WYSIWYG)"), o.wysiwyg);
         b.text(QStringLiteral("edCreator"), QStringLiteral("Создатель:"), o.creator);
-        b.check(QStringLiteral("cbSuppressHeaders"), QStringLiteral("Без заголовков и подвалов страниц"),
-                o.suppressPageHeadersFooters);
+        b.check(QStringLiteral("cbSuppressHeaders"),
+            QStringLiteral("Без заголовков и подвалов страниц"), o.suppressPageHeadersFooters);
         b.check(QStringLiteral("cbAutoSize"), QStringLiteral("Автоматическая высота"), o.autoSize);
     } else if (auto *jpeg = dynamic_cast<JpegExporter *>(&exporter)) {
         auto &o = jpeg->options;
-        b.number(QStringLiteral("sbDpi"), QStringLiteral("Разрешение, точек на дюйм:"), o.dpi, 24, 1200);
+        b.number(
+            QStringLiteral("sbDpi"), QStringLiteral("Разрешение, точек на дюйм:"), o.dpi, 24, 1200);
         b.number(QStringLiteral("sbQuality"), QStringLiteral("Качество JPEG:"), o.quality, 1, 100);
         b.check(QStringLiteral("cbMonochrome"), QStringLiteral("Оттенки серого"), o.monochrome);
     }

@@ -5,11 +5,11 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -26,9 +26,12 @@ struct Paper
 
 // Paper codes as templates write them.
 constexpr Paper Papers[] = {
-    {9, "A4 (210 × 297 мм)", 210, 297},   {8, "A3 (297 × 420 мм)", 297, 420},
-    {11, "A5 (148 × 210 мм)", 148, 210},  {13, "B5 (182 × 257 мм)", 182, 257},
-    {1, "Letter (216 × 279 мм)", 215.9, 279.4}, {5, "Legal (216 × 356 мм)", 215.9, 355.6},
+    { 9, "A4 (210 × 297 мм)", 210, 297 },
+    { 8, "A3 (297 × 420 мм)", 297, 420 },
+    { 11, "A5 (148 × 210 мм)", 148, 210 },
+    { 13, "B5 (182 × 257 мм)", 182, 257 },
+    { 1, "Letter (216 × 279 мм)", 215.9, 279.4 },
+    { 5, "Legal (216 × 356 мм)", 215.9, 355.6 },
 };
 constexpr int CustomPaper = 256;
 
@@ -48,11 +51,13 @@ QDoubleSpinBox *mmSpin(const QString &name, double min, double max, double value
 PageSettings PageSettings::fromPage(const TemplateObject &page)
 {
     PageSettings s;
-    s.paperMm = QSizeF(page.num(QStringLiteral("PaperWidth"), 210), page.num(QStringLiteral("PaperHeight"), 297));
+    s.paperMm = QSizeF(
+        page.num(QStringLiteral("PaperWidth"), 210), page.num(QStringLiteral("PaperHeight"), 297));
     s.paperSize = page.integer(QStringLiteral("PaperSize"), 9);
     s.landscape = page.prop(QStringLiteral("Orientation")) == QStringLiteral("poLandscape");
-    s.marginsMm = QMarginsF(page.num(QStringLiteral("LeftMargin"), 10), page.num(QStringLiteral("TopMargin"), 10),
-                            page.num(QStringLiteral("RightMargin"), 10), page.num(QStringLiteral("BottomMargin"), 10));
+    s.marginsMm = QMarginsF(page.num(QStringLiteral("LeftMargin"), 10),
+        page.num(QStringLiteral("TopMargin"), 10), page.num(QStringLiteral("RightMargin"), 10),
+        page.num(QStringLiteral("BottomMargin"), 10));
     return s;
 }
 
@@ -129,7 +134,8 @@ PageSetupDialog::PageSetupDialog(const PageSettings &s, QWidget *parent) : QDial
     layout->addWidget(buttons);
 
     connect(m_paper, &QComboBox::activated, this, [this] { guarded([&] { paperChosen(); }); });
-    connect(m_portrait, &QRadioButton::toggled, this, [this] { guarded([&] { orientationChosen(); }); });
+    connect(m_portrait, &QRadioButton::toggled, this,
+        [this] { guarded([&] { orientationChosen(); }); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
 }
@@ -166,7 +172,8 @@ PageSettings PageSetupDialog::settings() const
     for (const Paper &p : Papers)
         if (p.code == s.paperSize) {
             const QSizeF portrait = s.landscape ? s.paperMm.transposed() : s.paperMm;
-            matches = std::abs(portrait.width() - p.w) < 0.5 && std::abs(portrait.height() - p.h) < 0.5;
+            matches
+                = std::abs(portrait.width() - p.w) < 0.5 && std::abs(portrait.height() - p.h) < 0.5;
         }
     if (!matches)
         s.paperSize = CustomPaper;

@@ -16,10 +16,10 @@ class TemplateObject;
 // Page settings of a report: paper, orientation and margins, in millimetres.
 struct PageSettings
 {
-    QSizeF paperMm{210, 297}; // as laid out (width > height in landscape)
-    int paperSize = 9;        // the template's PaperSize code, 256 = custom
+    QSizeF paperMm{ 210, 297 }; // as laid out (width > height in landscape)
+    int paperSize = 9; // the template's PaperSize code, 256 = custom
     bool landscape = false;
-    QMarginsF marginsMm{10, 10, 10, 10}; // left, top, right, bottom
+    QMarginsF marginsMm{ 10, 10, 10, 10 }; // left, top, right, bottom
 
     static PageSettings fromPage(const TemplateObject &page);
     void applyTo(TemplateObject &page) const;

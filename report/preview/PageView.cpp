@@ -135,7 +135,8 @@ void PageView::setCurrentPage(int page, double top)
 void PageView::setZoom(double zoom)
 {
     const int page = std::max(0, m_current);
-    const double offset = pageCount() ? (verticalScrollBar()->value() - m_tops.value(page)) / m_zoom : 0;
+    const double offset
+        = pageCount() ? (verticalScrollBar()->value() - m_tops.value(page)) / m_zoom : 0;
     m_mode = ZoomMode::Fixed;
     m_zoom = std::clamp(zoom, 0.1, 10.0);
     relayout();
@@ -192,13 +193,15 @@ void PageView::ensureHitVisible(const Hit &hit)
         return;
     const QRectF item = page.items[size_t(hit.item)].rect;
     const QRectF doc = docRect(hit.page);
-    const QRectF r(doc.left() + item.left() * m_zoom, doc.top() + item.top() * m_zoom, item.width() * m_zoom,
-                   item.height() * m_zoom);
+    const QRectF r(doc.left() + item.left() * m_zoom, doc.top() + item.top() * m_zoom,
+        item.width() * m_zoom, item.height() * m_zoom);
     const QSize vp = viewport()->size();
     m_settingPage = true;
-    if (r.top() < verticalScrollBar()->value() || r.bottom() > verticalScrollBar()->value() + vp.height())
+    if (r.top() < verticalScrollBar()->value()
+        || r.bottom() > verticalScrollBar()->value() + vp.height())
         verticalScrollBar()->setValue(int(r.center().y() - vp.height() / 2.0));
-    if (r.left() < horizontalScrollBar()->value() || r.right() > horizontalScrollBar()->value() + vp.width())
+    if (r.left() < horizontalScrollBar()->value()
+        || r.right() > horizontalScrollBar()->value() + vp.width())
         horizontalScrollBar()->setValue(int(r.center().x() - vp.width() / 2.0));
     m_settingPage = false;
     if (hit.page != m_current) {
@@ -232,19 +235,22 @@ void PageView::paintEvent(QPaintEvent *)
                 };
             painter.save();
             painter.setClipRect(r);
-            painter.fillRect(r, m_report->pages[size_t(i)].background.isValid() ? m_report->pages[size_t(i)].background
-                                                                                 : QColor(Qt::white));
+            painter.fillRect(r,
+                m_report->pages[size_t(i)].background.isValid()
+                    ? m_report->pages[size_t(i)].background
+                    : QColor(Qt::white));
             PagePainter(options).paint(painter, m_report->pages[size_t(i)], r);
             painter.restore();
-            if (m_currentHit >= 0 && m_currentHit < m_hits.size() && m_hits[m_currentHit].page == i) {
+            if (m_currentHit >= 0 && m_currentHit < m_hits.size()
+                && m_hits[m_currentHit].page == i) {
                 const auto &items = m_report->pages[size_t(i)].items;
                 const int index = m_hits[m_currentHit].item;
                 if (index >= 0 && index < int(items.size())) {
                     const QRectF ir = items[size_t(index)].rect;
                     painter.setPen(QPen(QColor(230, 120, 0), 2));
                     painter.setBrush(Qt::NoBrush);
-                    painter.drawRect(QRectF(r.left() + ir.left() * m_zoom, r.top() + ir.top() * m_zoom,
-                                            ir.width() * m_zoom, ir.height() * m_zoom)
+                    painter.drawRect(QRectF(r.left() + ir.left() * m_zoom,
+                        r.top() + ir.top() * m_zoom, ir.width() * m_zoom, ir.height() * m_zoom)
                                          .adjusted(-1, -1, 1, 1));
                 }
             }

@@ -29,7 +29,8 @@ public:
 
     int pageCount() const;
     int currentPage() const { return m_current; } // 0-based, -1 when there are no pages
-    void setCurrentPage(int page, double top = 0); // scrolls the page (from `top` in 1/96 inch) into view
+    void setCurrentPage(
+        int page, double top = 0); // scrolls the page (from `top` in 1/96 inch) into view
 
     double zoom() const { return m_zoom; } // 1 = 100 %
     ZoomMode zoomMode() const { return m_mode; }

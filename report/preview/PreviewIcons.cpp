@@ -37,7 +37,8 @@ void magnifier(QPainter &p, const QPointF &c, double radius)
     thick.setCapStyle(Qt::RoundCap);
     p.save();
     p.setPen(thick);
-    p.drawLine(c + QPointF(radius * 0.72, radius * 0.72), c + QPointF(radius * 1.75, radius * 1.75));
+    p.drawLine(
+        c + QPointF(radius * 0.72, radius * 0.72), c + QPointF(radius * 1.75, radius * 1.75));
     p.restore();
 }
 
@@ -72,9 +73,11 @@ void draw(QPainter &p, PreviewIcon kind)
         break;
     case PreviewIcon::Open:
         p.setBrush(QColor(0xe8, 0xc0, 0x6a));
-        p.drawPolygon(QPolygonF({QPointF(2, 6), QPointF(9, 6), QPointF(11, 8), QPointF(20, 8), QPointF(20, 19), QPointF(2, 19)}));
+        p.drawPolygon(QPolygonF({ QPointF(2, 6), QPointF(9, 6), QPointF(11, 8), QPointF(20, 8),
+            QPointF(20, 19), QPointF(2, 19) }));
         p.setBrush(QColor(0xf4, 0xd6, 0x8c));
-        p.drawPolygon(QPolygonF({QPointF(5, 11), QPointF(22, 11), QPointF(19, 19), QPointF(2, 19)}));
+        p.drawPolygon(
+            QPolygonF({ QPointF(5, 11), QPointF(22, 11), QPointF(19, 19), QPointF(2, 19) }));
         break;
     case PreviewIcon::Save:
         p.setBrush(QColor(0x4a, 0x6a, 0x9a));
@@ -87,7 +90,7 @@ void draw(QPainter &p, PreviewIcon kind)
         page(p, QRectF(3, 2, 13, 19));
         p.setPen(QPen(Wine, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(10, 13), QPointF(21, 13));
-        p.drawPolyline(QPolygonF({QPointF(17, 9), QPointF(21, 13), QPointF(17, 17)}));
+        p.drawPolyline(QPolygonF({ QPointF(17, 9), QPointF(21, 13), QPointF(17, 17) }));
         break;
     case PreviewIcon::Pdf: {
         page(p, QRectF(4, 2, 16, 20));
@@ -113,18 +116,18 @@ void draw(QPainter &p, PreviewIcon kind)
     case PreviewIcon::WholePage:
         page(p, QRectF(7, 4, 10, 16));
         p.setPen(QPen(Wine, 1.6));
-        for (const auto &[a, b, c] : {std::tuple{QPointF(2, 6), QPointF(2, 2), QPointF(6, 2)},
-                                      std::tuple{QPointF(18, 2), QPointF(22, 2), QPointF(22, 6)},
-                                      std::tuple{QPointF(2, 18), QPointF(2, 22), QPointF(6, 22)},
-                                      std::tuple{QPointF(18, 22), QPointF(22, 22), QPointF(22, 18)}})
-            p.drawPolyline(QPolygonF({a, b, c}));
+        for (const auto &[a, b, c] : { std::tuple{ QPointF(2, 6), QPointF(2, 2), QPointF(6, 2) },
+                 std::tuple{ QPointF(18, 2), QPointF(22, 2), QPointF(22, 6) },
+                 std::tuple{ QPointF(2, 18), QPointF(2, 22), QPointF(6, 22) },
+                 std::tuple{ QPointF(18, 22), QPointF(22, 22), QPointF(22, 18) } })
+            p.drawPolyline(QPolygonF({ a, b, c }));
         break;
     case PreviewIcon::PageWidth:
         page(p, QRectF(5, 3, 14, 18));
         p.setPen(QPen(Wine, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(2, 12), QPointF(22, 12));
-        p.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(2, 12), QPointF(5, 15)}));
-        p.drawPolyline(QPolygonF({QPointF(19, 9), QPointF(22, 12), QPointF(19, 15)}));
+        p.drawPolyline(QPolygonF({ QPointF(5, 9), QPointF(2, 12), QPointF(5, 15) }));
+        p.drawPolyline(QPolygonF({ QPointF(19, 9), QPointF(22, 12), QPointF(19, 15) }));
         break;
     case PreviewIcon::Zoom100: {
         QFont f(QStringLiteral("DejaVu Sans"));
@@ -138,10 +141,10 @@ void draw(QPainter &p, PreviewIcon kind)
     case PreviewIcon::FullScreen:
         p.drawRect(QRectF(6, 7, 12, 10));
         p.setPen(QPen(Wine, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(2, 6), QPointF(2, 2), QPointF(6, 2)}));
-        p.drawPolyline(QPolygonF({QPointF(18, 2), QPointF(22, 2), QPointF(22, 6)}));
-        p.drawPolyline(QPolygonF({QPointF(2, 18), QPointF(2, 22), QPointF(6, 22)}));
-        p.drawPolyline(QPolygonF({QPointF(18, 22), QPointF(22, 22), QPointF(22, 18)}));
+        p.drawPolyline(QPolygonF({ QPointF(2, 6), QPointF(2, 2), QPointF(6, 2) }));
+        p.drawPolyline(QPolygonF({ QPointF(18, 2), QPointF(22, 2), QPointF(22, 6) }));
+        p.drawPolyline(QPolygonF({ QPointF(2, 18), QPointF(2, 22), QPointF(6, 22) }));
+        p.drawPolyline(QPolygonF({ QPointF(18, 22), QPointF(22, 22), QPointF(22, 18) }));
         break;
     case PreviewIcon::Find:
         page(p, QRectF(3, 2, 13, 17));
@@ -154,7 +157,7 @@ void draw(QPainter &p, PreviewIcon kind)
         p.drawRect(QRectF(11, 10, 10, 3));
         p.drawRect(QRectF(11, 17, 10, 3));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(5.5, 7), QPointF(5.5, 18.5), QPointF(11, 18.5)}));
+        p.drawPolyline(QPolygonF({ QPointF(5.5, 7), QPointF(5.5, 18.5), QPointF(11, 18.5) }));
         p.drawLine(QPointF(5.5, 11.5), QPointF(11, 11.5));
         break;
     case PreviewIcon::PageSetup:
@@ -170,7 +173,7 @@ void draw(QPainter &p, PreviewIcon kind)
         p.setBrush(QColor(0xe0, 0xa0, 0x30));
         p.drawRect(QRectF(-2, -8, 4, 13));
         p.setBrush(Ink);
-        p.drawPolygon(QPolygonF({QPointF(-2, 5), QPointF(2, 5), QPointF(0, 9)}));
+        p.drawPolygon(QPolygonF({ QPointF(-2, 5), QPointF(2, 5), QPointF(0, 9) }));
         p.restore();
         break;
     }
@@ -205,7 +208,7 @@ void draw(QPainter &p, PreviewIcon kind)
 QIcon previewIcon(PreviewIcon kind)
 {
     QIcon icon;
-    for (int scale : {1, 2}) {
+    for (int scale : { 1, 2 }) {
         QPixmap pixmap(24 * scale, 24 * scale);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);

@@ -12,6 +12,7 @@
 #include "report/render/PagePainter.h"
 #include "settings/SettingsStore.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QAbstractItemView>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -73,27 +73,27 @@ QString safeFileName(QString name)
 
 const std::map<QString, PreviewIcon> &toolIcons()
 {
-    static const std::map<QString, PreviewIcon> icons{
-        {QStringLiteral("btnPrint"), PreviewIcon::Print},
-        {QStringLiteral("btnOpen"), PreviewIcon::Open},
-        {QStringLiteral("btnSave"), PreviewIcon::Save},
-        {QStringLiteral("btnExport"), PreviewIcon::Export},
-        {QStringLiteral("btnQuickPdf"), PreviewIcon::Pdf},
-        {QStringLiteral("btnZoomOut"), PreviewIcon::ZoomOut},
-        {QStringLiteral("btnZoomIn"), PreviewIcon::ZoomIn},
-        {QStringLiteral("btnWholePage"), PreviewIcon::WholePage},
-        {QStringLiteral("btnPageWidth"), PreviewIcon::PageWidth},
-        {QStringLiteral("btn100"), PreviewIcon::Zoom100},
-        {QStringLiteral("btnFullScreen"), PreviewIcon::FullScreen},
-        {QStringLiteral("btnFind"), PreviewIcon::Find},
-        {QStringLiteral("btnOutline"), PreviewIcon::Outline},
-        {QStringLiteral("btnPageSetup"), PreviewIcon::PageSetup},
-        {QStringLiteral("btnEdit"), PreviewIcon::Edit},
-        {QStringLiteral("btnFirst"), PreviewIcon::First},
-        {QStringLiteral("btnPrior"), PreviewIcon::Prior},
-        {QStringLiteral("btnNext"), PreviewIcon::Next},
-        {QStringLiteral("btnLast"), PreviewIcon::Last},
-        {QStringLiteral("btnClose"), PreviewIcon::Close}};
+    static const std::map<QString, PreviewIcon> icons{ { QStringLiteral("btnPrint"),
+                                                           PreviewIcon::Print },
+        { QStringLiteral("btnOpen"), PreviewIcon::Open },
+        { QStringLiteral("btnSave"), PreviewIcon::Save },
+        { QStringLiteral("btnExport"), PreviewIcon::Export },
+        { QStringLiteral("btnQuickPdf"), PreviewIcon::Pdf },
+        { QStringLiteral("btnZoomOut"), PreviewIcon::ZoomOut },
+        { QStringLiteral("btnZoomIn"), PreviewIcon::ZoomIn },
+        { QStringLiteral("btnWholePage"), PreviewIcon::WholePage },
+        { QStringLiteral("btnPageWidth"), PreviewIcon::PageWidth },
+        { QStringLiteral("btn100"), PreviewIcon::Zoom100 },
+        { QStringLiteral("btnFullScreen"), PreviewIcon::FullScreen },
+        { QStringLiteral("btnFind"), PreviewIcon::Find },
+        { QStringLiteral("btnOutline"), PreviewIcon::Outline },
+        { QStringLiteral("btnPageSetup"), PreviewIcon::PageSetup },
+        { QStringLiteral("btnEdit"), PreviewIcon::Edit },
+        { QStringLiteral("btnFirst"), PreviewIcon::First },
+        { QStringLiteral("btnPrior"), PreviewIcon::Prior },
+        { QStringLiteral("btnNext"), PreviewIcon::Next },
+        { QStringLiteral("btnLast"), PreviewIcon::Last },
+        { QStringLiteral("btnClose"), PreviewIcon::Close } };
     return icons;
 }
 
@@ -118,14 +118,16 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent), m_exporters(mak
 
 PreviewWindow::~PreviewWindow() = default;
 
-QAction *PreviewWindow::addAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip,
-                                  const QKeySequence &key, std::function<void()> slot)
+QAction *PreviewWindow::addAction(QToolBar *bar, const QString &name, const QString &text,
+    const QString &tip, const QKeySequence &key, std::function<void()> slot)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(name);
     if (const auto icon = toolIcons().find(name); icon != toolIcons().end())
         action->setIcon(previewIcon(icon->second));
-    action->setToolTip(key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+    action->setToolTip(key.isEmpty()
+            ? tip
+            : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
     if (!key.isEmpty()) {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -154,12 +156,12 @@ void PreviewWindow::buildUi()
     layout->addWidget(m_toolBar);
     QToolBar *bar = m_toolBar;
 
-    m_print = addAction(bar, QStringLiteral("btnPrint"), QStringLiteral("Печать"), QStringLiteral("Печать отчёта"),
-                        QKeySequence::Print, [this] { onPrint(); });
-    addAction(bar, QStringLiteral("btnOpen"), QStringLiteral("Открыть"), QStringLiteral("Открыть подготовленный отчёт"),
-                           QKeySequence::Open, [this] { onOpen(); });
-    m_save = addAction(bar, QStringLiteral("btnSave"), QStringLiteral("Сохранить"), QStringLiteral("Сохранить подготовленный отчёт"),
-                       QKeySequence::Save, [this] { onSave(); });
+    m_print = addAction(bar, QStringLiteral("btnPrint"), QStringLiteral("Печать"),
+        QStringLiteral("Печать отчёта"), QKeySequence::Print, [this] { onPrint(); });
+    addAction(bar, QStringLiteral("btnOpen"), QStringLiteral("Открыть"),
+        QStringLiteral("Открыть подготовленный отчёт"), QKeySequence::Open, [this] { onOpen(); });
+    m_save = addAction(bar, QStringLiteral("btnSave"), QStringLiteral("Сохранить"),
+        QStringLiteral("Сохранить подготовленный отчёт"), QKeySequence::Save, [this] { onSave(); });
 
     auto *exportMenu = new QMenu(this);
     exportMenu->setObjectName(QStringLiteral("menuExport"));
@@ -168,17 +170,17 @@ void PreviewWindow::buildUi()
         item->setObjectName(QStringLiteral("actExport_%1").arg(m_exporters[i]->id()));
         connect(item, &QAction::triggered, this, [this, i] { guarded([&] { onExport(int(i)); }); });
     }
-    m_export = addAction(bar, QStringLiteral("btnExport"), QStringLiteral("Экспорт"), QStringLiteral("Экспорт в файл"),
-                         QKeySequence(), [] { });
+    m_export = addAction(bar, QStringLiteral("btnExport"), QStringLiteral("Экспорт"),
+        QStringLiteral("Экспорт в файл"), QKeySequence(), [] {});
     m_export->setMenu(exportMenu);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(m_export)))
         button->setPopupMode(QToolButton::InstantPopup);
-    m_quickPdf = addAction(bar, QStringLiteral("btnQuickPdf"), QStringLiteral("PDF"), QStringLiteral("Быстрый экспорт в PDF"),
-                           QKeySequence(), [this] { onQuickPdf(); });
+    m_quickPdf = addAction(bar, QStringLiteral("btnQuickPdf"), QStringLiteral("PDF"),
+        QStringLiteral("Быстрый экспорт в PDF"), QKeySequence(), [this] { onQuickPdf(); });
     bar->addSeparator();
 
-    auto *zoomOut = addAction(bar, QStringLiteral("btnZoomOut"), QStringLiteral("−"), QStringLiteral("Уменьшить"),
-                              QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
+    auto *zoomOut = addAction(bar, QStringLiteral("btnZoomOut"), QStringLiteral("−"),
+        QStringLiteral("Уменьшить"), QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
     Q_UNUSED(zoomOut);
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
@@ -186,7 +188,7 @@ void PreviewWindow::buildUi()
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_zoomBox->setMinimumContentsLength(11);
-    for (int z : {25, 50, 75, 100, 150, 200, 300, 400})
+    for (int z : { 25, 50, 75, 100, 150, 200, 300, 400 })
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     m_zoomBox->addItem(QStringLiteral("По ширине"), -1);
     m_zoomBox->addItem(QStringLiteral("Вся страница"), -2);
@@ -204,81 +206,92 @@ void PreviewWindow::buildUi()
             updateZoomText();
         });
     });
-    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([&] { onZoomText(); }); });
-    addAction(bar, QStringLiteral("btnZoomIn"), QStringLiteral("+"), QStringLiteral("Увеличить"), QKeySequence::ZoomIn,
-              [this] { m_view->zoomIn(); });
-    addAction(bar, QStringLiteral("btnWholePage"), QStringLiteral("Страница"), QStringLiteral("Страница целиком"),
-              QKeySequence(), [this] { m_view->setZoomMode(PageView::ZoomMode::WholePage); });
-    addAction(bar, QStringLiteral("btnPageWidth"), QStringLiteral("Ширина"), QStringLiteral("По ширине страницы"),
-              QKeySequence(), [this] { m_view->setZoomMode(PageView::ZoomMode::PageWidth); });
-    addAction(bar, QStringLiteral("btn100"), QStringLiteral("100 %"), QStringLiteral("Масштаб 100 %"),
-              QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_view->setZoom(1.0); });
-    m_fullScreen = addAction(bar, QStringLiteral("btnFullScreen"), QStringLiteral("Во весь экран"), QStringLiteral("Во весь экран"),
-                             QKeySequence(Qt::Key_F11), [this] { setFullScreen(!isFullScreen()); });
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+        [this] { guarded([&] { onZoomText(); }); });
+    addAction(bar, QStringLiteral("btnZoomIn"), QStringLiteral("+"), QStringLiteral("Увеличить"),
+        QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
+    addAction(bar, QStringLiteral("btnWholePage"), QStringLiteral("Страница"),
+        QStringLiteral("Страница целиком"), QKeySequence(),
+        [this] { m_view->setZoomMode(PageView::ZoomMode::WholePage); });
+    addAction(bar, QStringLiteral("btnPageWidth"), QStringLiteral("Ширина"),
+        QStringLiteral("По ширине страницы"), QKeySequence(),
+        [this] { m_view->setZoomMode(PageView::ZoomMode::PageWidth); });
+    addAction(bar, QStringLiteral("btn100"), QStringLiteral("100 %"),
+        QStringLiteral("Масштаб 100 %"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [this] { m_view->setZoom(1.0); });
+    m_fullScreen = addAction(bar, QStringLiteral("btnFullScreen"), QStringLiteral("Во весь экран"),
+        QStringLiteral("Во весь экран"), QKeySequence(Qt::Key_F11),
+        [this] { setFullScreen(!isFullScreen()); });
     bar->addSeparator();
 
-    m_find = addAction(bar, QStringLiteral("btnFind"), QStringLiteral("Найти"), QStringLiteral("Найти текст"),
-                       QKeySequence::Find, [this] { showFindBar(true); });
+    m_find = addAction(bar, QStringLiteral("btnFind"), QStringLiteral("Найти"),
+        QStringLiteral("Найти текст"), QKeySequence::Find, [this] { showFindBar(true); });
     m_outlineAction = addAction(bar, QStringLiteral("btnOutline"), QStringLiteral("Дерево"),
-                                QStringLiteral("Дерево отчёта и эскизы страниц"), QKeySequence(),
-                                [this] {
-                                    m_side->setVisible(m_outlineAction->isChecked());
-                                    if (m_side->isVisibleTo(this) && m_side->currentWidget() == m_thumbnails)
-                                        fillThumbnails();
-                                });
+        QStringLiteral("Дерево отчёта и эскизы страниц"), QKeySequence(), [this] {
+            m_side->setVisible(m_outlineAction->isChecked());
+            if (m_side->isVisibleTo(this) && m_side->currentWidget() == m_thumbnails)
+                fillThumbnails();
+        });
     m_outlineAction->setCheckable(true);
     m_pageSetup = addAction(bar, QStringLiteral("btnPageSetup"), QStringLiteral("Поля"),
-                            QStringLiteral("Параметры страницы"), QKeySequence(), [this] { onPageSetup(); });
+        QStringLiteral("Параметры страницы"), QKeySequence(), [this] { onPageSetup(); });
     m_edit = addAction(bar, QStringLiteral("btnEdit"), QStringLiteral("Правка"),
-                       QStringLiteral("Редактировать страницу в дизайнере (правая кнопка: шаблон)"), QKeySequence(),
-                       [this] { onEdit(); });
+        QStringLiteral("Редактировать страницу в дизайнере (правая кнопка: шаблон)"),
+        QKeySequence(), [this] { onEdit(); });
     if (QWidget *editButton = bar->widgetForAction(m_edit)) {
         editButton->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(editButton, &QWidget::customContextMenuRequested, this, [this, editButton](const QPoint &pos) {
-            guarded([&] {
-                if (!m_edit->isEnabled() || !m_template)
-                    return;
-                QMenu menu(this);
-                menu.setObjectName(QStringLiteral("menuEdit"));
-                QAction *tpl = menu.addAction(QStringLiteral("Редактировать шаблон…"));
-                tpl->setObjectName(QStringLiteral("actEditTemplate"));
-                connect(tpl, &QAction::triggered, this, [this] { guarded([&] { onEditTemplate(); }); });
-                menu.exec(editButton->mapToGlobal(pos));
+        connect(editButton, &QWidget::customContextMenuRequested, this,
+            [this, editButton](const QPoint &pos) {
+                guarded([&] {
+                    if (!m_edit->isEnabled() || !m_template)
+                        return;
+                    QMenu menu(this);
+                    menu.setObjectName(QStringLiteral("menuEdit"));
+                    QAction *tpl = menu.addAction(QStringLiteral("Редактировать шаблон…"));
+                    tpl->setObjectName(QStringLiteral("actEditTemplate"));
+                    connect(tpl, &QAction::triggered, this,
+                        [this] { guarded([&] { onEditTemplate(); }); });
+                    menu.exec(editButton->mapToGlobal(pos));
+                });
             });
-        });
     }
     bar->addSeparator();
 
-    m_first = addAction(bar, QStringLiteral("btnFirst"), QStringLiteral("Первая"), QStringLiteral("Первая страница"), QKeySequence(),
-                        [this] { goToPage(0); });
-    m_prior = addAction(bar, QStringLiteral("btnPrior"), QStringLiteral("Предыдущая"), QStringLiteral("Предыдущая страница"),
-                        QKeySequence(), [this] { goToPage(currentPage() - 1); });
+    m_first = addAction(bar, QStringLiteral("btnFirst"), QStringLiteral("Первая"),
+        QStringLiteral("Первая страница"), QKeySequence(), [this] { goToPage(0); });
+    m_prior = addAction(bar, QStringLiteral("btnPrior"), QStringLiteral("Предыдущая"),
+        QStringLiteral("Предыдущая страница"), QKeySequence(),
+        [this] { goToPage(currentPage() - 1); });
     m_pageEdit = new QLineEdit(bar);
     m_pageEdit->setObjectName(QStringLiteral("edPage"));
     m_pageEdit->setAlignment(Qt::AlignCenter);
     m_pageEdit->setFixedWidth(48);
     m_pageEdit->setToolTip(QStringLiteral("Номер страницы"));
     bar->addWidget(m_pageEdit);
-    connect(m_pageEdit, &QLineEdit::returnPressed, this, [this] { guarded([&] { onPageNumberEntered(); }); });
+    connect(m_pageEdit, &QLineEdit::returnPressed, this,
+        [this] { guarded([&] { onPageNumberEntered(); }); });
     m_pageCountLabel = new QLabel(bar);
     m_pageCountLabel->setObjectName(QStringLiteral("lblPageCount"));
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(m_pageCountLabel);
-    m_next = addAction(bar, QStringLiteral("btnNext"), QStringLiteral("Следующая"), QStringLiteral("Следующая страница"), QKeySequence(),
-                       [this] { goToPage(currentPage() + 1); });
-    m_last = addAction(bar, QStringLiteral("btnLast"), QStringLiteral("Последняя"), QStringLiteral("Последняя страница"), QKeySequence(),
-                       [this] { goToPage(int(m_report.pages.size()) - 1); });
+    m_next = addAction(bar, QStringLiteral("btnNext"), QStringLiteral("Следующая"),
+        QStringLiteral("Следующая страница"), QKeySequence(),
+        [this] { goToPage(currentPage() + 1); });
+    m_last = addAction(bar, QStringLiteral("btnLast"), QStringLiteral("Последняя"),
+        QStringLiteral("Последняя страница"), QKeySequence(),
+        [this] { goToPage(int(m_report.pages.size()) - 1); });
     bar->addSeparator();
-    auto *close = addAction(bar, QStringLiteral("btnClose"), QStringLiteral("Закрыть"), QStringLiteral("Закрыть окно"),
-                            QKeySequence(), [this] { reject(); });
-    addAction(nullptr, QStringLiteral("actFindNext"), QString(), QString(), QKeySequence::FindNext, [this] {
-        if (m_hits.isEmpty())
-            showFindBar(true);
-        else
-            findNext();
-    });
+    auto *close = addAction(bar, QStringLiteral("btnClose"), QStringLiteral("Закрыть"),
+        QStringLiteral("Закрыть окно"), QKeySequence(), [this] { reject(); });
+    addAction(nullptr, QStringLiteral("actFindNext"), QString(), QString(), QKeySequence::FindNext,
+        [this] {
+            if (m_hits.isEmpty())
+                showFindBar(true);
+            else
+                findNext();
+        });
 
-    for (QAction *action : {m_print, m_export, close})
+    for (QAction *action : { m_print, m_export, close })
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
@@ -306,22 +319,27 @@ void PreviewWindow::buildUi()
     m_splitter->addWidget(m_view);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({190, 800});
+    m_splitter->setSizes({ 190, 800 });
     m_side->setVisible(false);
     layout->addWidget(m_splitter, 1);
 
     connect(m_outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        guarded([&] { m_view->setCurrentPage(item->data(0, PageRole).toInt(), item->data(0, TopRole).toDouble()); });
+        guarded([&] {
+            m_view->setCurrentPage(
+                item->data(0, PageRole).toInt(), item->data(0, TopRole).toDouble());
+        });
     });
-    connect(m_thumbnails, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { guarded([&] { goToPage(item->data(PageRole).toInt()); }); });
+    connect(m_thumbnails, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        guarded([&] { goToPage(item->data(PageRole).toInt()); });
+    });
     connect(m_side, &QTabWidget::currentChanged, this, [this](int index) {
         guarded([&] {
             if (m_side->widget(index) == m_thumbnails)
                 fillThumbnails();
         });
     });
-    connect(m_view, &PageView::currentPageChanged, this, [this] { guarded([&] { updateNavigation(); }); });
+    connect(m_view, &PageView::currentPageChanged, this,
+        [this] { guarded([&] { updateNavigation(); }); });
     connect(m_view, &PageView::zoomChanged, this, [this] { guarded([&] { updateZoomText(); }); });
 
     // Find bar.
@@ -352,9 +370,12 @@ void PreviewWindow::buildUi()
     findLayout->addWidget(findClose);
     m_findBar->setVisible(false);
     layout->addWidget(m_findBar);
-    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { guarded([&] { onFindClicked(); }); });
-    connect(findNextButton, &QPushButton::clicked, this, [this] { guarded([&] { onFindClicked(); }); });
-    connect(findClose, &QToolButton::clicked, this, [this] { guarded([&] { showFindBar(false); }); });
+    connect(
+        m_findEdit, &QLineEdit::returnPressed, this, [this] { guarded([&] { onFindClicked(); }); });
+    connect(
+        findNextButton, &QPushButton::clicked, this, [this] { guarded([&] { onFindClicked(); }); });
+    connect(
+        findClose, &QToolButton::clicked, this, [this] { guarded([&] { showFindBar(false); }); });
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("statusBar"));
@@ -371,7 +392,8 @@ void PreviewWindow::buildUi()
     layout->addWidget(status);
 }
 
-void PreviewWindow::setReport(PreparedReport report, Template *tmpl, std::function<PreparedReport()> reprepare)
+void PreviewWindow::setReport(
+    PreparedReport report, Template *tmpl, std::function<PreparedReport()> reprepare)
 {
     m_report = std::move(report);
     m_template = tmpl;
@@ -385,10 +407,12 @@ void PreviewWindow::setReport(PreparedReport report, Template *tmpl, std::functi
     const bool side = m_report.outlineVisible || m_report.thumbnailVisible;
     m_side->setVisible(side);
     m_outlineAction->setChecked(side);
-    m_side->setCurrentWidget(m_report.thumbnailVisible && !m_report.outlineVisible ? static_cast<QWidget *>(m_thumbnails)
-                                                                                   : m_outline);
-    setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Предварительный просмотр")
-                                            : QStringLiteral("Предварительный просмотр — %1").arg(m_report.title));
+    m_side->setCurrentWidget(m_report.thumbnailVisible && !m_report.outlineVisible
+            ? static_cast<QWidget *>(m_thumbnails)
+            : m_outline);
+    setWindowTitle(m_report.title.isEmpty()
+            ? QStringLiteral("Предварительный просмотр")
+            : QStringLiteral("Предварительный просмотр — %1").arg(m_report.title));
     refreshAll();
 }
 
@@ -447,7 +471,8 @@ void PreviewWindow::updateNavigation()
     m_pageEdit->setEnabled(count > 0);
     m_pageEdit->setText(page >= 0 ? QString::number(page + 1) : QString());
     m_pageCountLabel->setText(QStringLiteral("из %1").arg(count));
-    m_pageLabel->setText(count ? QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count) : QStringLiteral("Нет страниц"));
+    m_pageLabel->setText(count ? QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count)
+                               : QStringLiteral("Нет страниц"));
     if (m_thumbnailsFilled && page >= 0 && page < m_thumbnails->count())
         m_thumbnails->setCurrentRow(page);
 }
@@ -457,8 +482,12 @@ void PreviewWindow::updateZoomText()
     const int percent = int(std::lround(m_view->zoom() * 100));
     const QSignalBlocker block(m_zoomBox);
     switch (m_view->zoomMode()) {
-    case PageView::ZoomMode::PageWidth: m_zoomBox->setCurrentIndex(m_zoomBox->findData(-1)); break;
-    case PageView::ZoomMode::WholePage: m_zoomBox->setCurrentIndex(m_zoomBox->findData(-2)); break;
+    case PageView::ZoomMode::PageWidth:
+        m_zoomBox->setCurrentIndex(m_zoomBox->findData(-1));
+        break;
+    case PageView::ZoomMode::WholePage:
+        m_zoomBox->setCurrentIndex(m_zoomBox->findData(-2));
+        break;
     case PageView::ZoomMode::Fixed: {
         const int index = m_zoomBox->findText(QStringLiteral("%1 %").arg(percent));
         m_zoomBox->setCurrentIndex(index);
@@ -484,16 +513,16 @@ void PreviewWindow::onZoomText()
 void PreviewWindow::fillOutline()
 {
     m_outline->clear();
-    std::function<void(QTreeWidgetItem *, const QList<OutlineEntry> &)> add = [&](QTreeWidgetItem *parent,
-                                                                                   const QList<OutlineEntry> &entries) {
-        for (const OutlineEntry &e : entries) {
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
-            item->setText(0, e.text);
-            item->setData(0, PageRole, e.page);
-            item->setData(0, TopRole, e.top);
-            add(item, e.children);
-        }
-    };
+    std::function<void(QTreeWidgetItem *, const QList<OutlineEntry> &)> add =
+        [&](QTreeWidgetItem *parent, const QList<OutlineEntry> &entries) {
+            for (const OutlineEntry &e : entries) {
+                auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
+                item->setText(0, e.text);
+                item->setData(0, PageRole, e.page);
+                item->setData(0, TopRole, e.top);
+                add(item, e.children);
+            }
+        };
     if (!m_report.outline.isEmpty()) {
         add(nullptr, m_report.outline);
     } else {
@@ -516,7 +545,8 @@ void PreviewWindow::fillThumbnails()
     const QSize box = m_thumbnails->iconSize();
     for (int i = 0; i < int(m_report.pages.size()); ++i) {
         const PreparedPage &page = m_report.pages[size_t(i)];
-        const double dpi = 96.0 * std::min(box.width() / page.size.width(), box.height() / page.size.height());
+        const double dpi
+            = 96.0 * std::min(box.width() / page.size.width(), box.height() / page.size.height());
         QImage image = renderPageImage(page, dpi);
         {
             QPainter frame(&image);
@@ -593,15 +623,17 @@ int PreviewWindow::find(const QString &text, bool caseSensitive)
         const auto &items = m_report.pages[size_t(p)].items;
         QList<PageView::Hit> pageHits;
         for (int i = 0; i < int(items.size()); ++i)
-            if (items[size_t(i)].kind == PreparedItem::Kind::Text && items[size_t(i)].text.contains(text, cs))
-                pageHits.append({p, i});
+            if (items[size_t(i)].kind == PreparedItem::Kind::Text
+                && items[size_t(i)].text.contains(text, cs))
+                pageHits.append({ p, i });
         // In reading order: top to bottom, then left to right.
-        std::stable_sort(pageHits.begin(), pageHits.end(), [&](const PageView::Hit &a, const PageView::Hit &b) {
-            const QRectF ra = items[size_t(a.item)].rect, rb = items[size_t(b.item)].rect;
-            if (std::abs(ra.top() - rb.top()) > 1)
-                return ra.top() < rb.top();
-            return ra.left() < rb.left();
-        });
+        std::stable_sort(
+            pageHits.begin(), pageHits.end(), [&](const PageView::Hit &a, const PageView::Hit &b) {
+                const QRectF ra = items[size_t(a.item)].rect, rb = items[size_t(b.item)].rect;
+                if (std::abs(ra.top() - rb.top()) > 1)
+                    return ra.top() < rb.top();
+                return ra.left() < rb.left();
+            });
         m_hits += pageHits;
     }
     if (!m_hits.isEmpty()) {
@@ -644,16 +676,19 @@ bool PreviewWindow::runDialog(QDialog &dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString PreviewWindow::chooseFile(FileMode mode, const QString &caption, const QString &dir, const QString &filter)
+QString PreviewWindow::chooseFile(
+    FileMode mode, const QString &caption, const QString &dir, const QString &filter)
 {
     if (m_fileChooser)
         return m_fileChooser(mode, caption, dir, filter);
     QFileDialog dialog(this, caption, dir, filter);
     dialog.setObjectName(QStringLiteral("FileDialog"));
-    dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setAcceptMode(
+        mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(mode == FileMode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (mode == FileMode::Export)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // exports replace files without asking
+        dialog.setOption(
+            QFileDialog::DontConfirmOverwrite, true); // exports replace files without asking
     static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
     if (const auto m = firstSuffix.match(filter); m.hasMatch())
         dialog.setDefaultSuffix(m.captured(1));
@@ -693,7 +728,7 @@ void PreviewWindow::storeFolder(const QString &value, const QString &path) const
 void PreviewWindow::onOpen()
 {
     const QString path = chooseFile(FileMode::Open, QStringLiteral("Открыть подготовленный отчёт"),
-                                    lastFolder(QStringLiteral("SaveFolder")), PreparedFilter);
+        lastFolder(QStringLiteral("SaveFolder")), PreparedFilter);
     if (path.isEmpty())
         return;
     openPrepared(path);
@@ -717,8 +752,10 @@ void PreviewWindow::openPrepared(const QString &path)
 
 void PreviewWindow::onSave()
 {
-    const QString dir = QDir(lastFolder(QStringLiteral("SaveFolder"))).filePath(safeFileName(m_report.title) + QStringLiteral(".fp3"));
-    const QString path = chooseFile(FileMode::Save, QStringLiteral("Сохранить подготовленный отчёт"), dir, PreparedFilter);
+    const QString dir = QDir(lastFolder(QStringLiteral("SaveFolder")))
+                            .filePath(safeFileName(m_report.title) + QStringLiteral(".fp3"));
+    const QString path = chooseFile(
+        FileMode::Save, QStringLiteral("Сохранить подготовленный отчёт"), dir, PreparedFilter);
     if (path.isEmpty())
         return;
     savePrepared(path);
@@ -749,9 +786,11 @@ void PreviewWindow::onExport(int index)
     ExportOptionsDialog options(exporter, currentPage() + 1, this);
     if (!runDialog(options))
         return;
-    const QString suggested = QDir(lastFolder(QStringLiteral("ExportFolder")))
-                                  .filePath(safeFileName(m_report.title) + u'.' + exporter.suffix());
-    const QString path = chooseFile(FileMode::Export, QStringLiteral("Экспорт"), suggested, exporter.fileFilter());
+    const QString suggested
+        = QDir(lastFolder(QStringLiteral("ExportFolder")))
+              .filePath(safeFileName(m_report.title) + u'.' + exporter.suffix());
+    const QString path
+        = chooseFile(FileMode::Export, QStringLiteral("Экспорт"), suggested, exporter.fileFilter());
     if (path.isEmpty())
         return;
     exportTo(exporter, path);
@@ -765,7 +804,8 @@ void PreviewWindow::onQuickPdf()
     Exporter &pdf = *m_exporters.front();
     const QString suggested = QDir(lastFolder(QStringLiteral("ExportFolder")))
                                   .filePath(safeFileName(m_report.title) + QStringLiteral(".pdf"));
-    const QString path = chooseFile(FileMode::Export, QStringLiteral("Экспорт в PDF"), suggested, pdf.fileFilter());
+    const QString path = chooseFile(
+        FileMode::Export, QStringLiteral("Экспорт в PDF"), suggested, pdf.fileFilter());
     if (path.isEmpty())
         return;
     const QString range = std::exchange(pdf.common.pageRange, QString());
@@ -788,19 +828,21 @@ void PreviewWindow::onPrint()
     printer.setCopyCount(std::max(1, ps.copies));
     printer.setCollateCopies(ps.collate);
     printer.setDocName(m_report.title.isEmpty() ? QStringLiteral("Отчёт") : m_report.title);
-    printer.setPageLayout(PdfExporter::pageLayout(m_report.pages[size_t(std::max(0, currentPage()))]));
+    printer.setPageLayout(
+        PdfExporter::pageLayout(m_report.pages[size_t(std::max(0, currentPage()))]));
 
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Печать"));
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
-                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile |
-                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
+        | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile
+        | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, count);
     if (!ps.pageNumbers.isEmpty()) {
         const QList<int> pages = pagesFromRange(ps.pageNumbers, count);
         printer.setPrintRange(QPrinter::PageRange);
-        dialog.setFromTo(*std::min_element(pages.begin(), pages.end()) + 1, *std::max_element(pages.begin(), pages.end()) + 1);
+        dialog.setFromTo(*std::min_element(pages.begin(), pages.end()) + 1,
+            *std::max_element(pages.begin(), pages.end()) + 1);
     }
     if (!runDialog(dialog))
         return;
@@ -935,7 +977,8 @@ void PreviewWindow::setFullScreen(bool on)
         showFullScreen();
     else
         showNormal();
-    m_fullScreen->setToolTip(on ? QStringLiteral("Обычный размер (F11)") : QStringLiteral("Во весь экран (F11)"));
+    m_fullScreen->setToolTip(
+        on ? QStringLiteral("Обычный размер (F11)") : QStringLiteral("Во весь экран (F11)"));
 }
 
 // --- Window placement (the engine's settings key) ---
@@ -943,13 +986,16 @@ void PreviewWindow::setFullScreen(bool on)
 void PreviewWindow::restorePlacement()
 {
     QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
-    QRect geometry(0, 0, std::min(1040, available.width() - 40), std::min(800, available.height() - 40));
+    QRect geometry(
+        0, 0, std::min(1040, available.width() - 40), std::min(800, available.height() - 40));
     geometry.moveCenter(available.center());
     try {
         settings::SettingsStore store;
         if (store.OpenKey(settingsKey(), false) && store.ValueExists(QStringLiteral("Width"))) {
-            const QRect stored(store.ReadInteger(QStringLiteral("Left")), store.ReadInteger(QStringLiteral("Top")),
-                               store.ReadInteger(QStringLiteral("Width")), store.ReadInteger(QStringLiteral("Height")));
+            const QRect stored(store.ReadInteger(QStringLiteral("Left")),
+                store.ReadInteger(QStringLiteral("Top")),
+                store.ReadInteger(QStringLiteral("Width")),
+                store.ReadInteger(QStringLiteral("Height")));
             if (stored.width() >= 300 && stored.height() >= 200 && available.intersects(stored))
                 geometry = stored;
         }

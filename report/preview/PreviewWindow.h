@@ -40,7 +40,8 @@ public:
 
     // The pages to show; tmpl (may be null, not owned) is what page settings and the designer
     // change, reprepare builds the pages again from it.
-    void setReport(PreparedReport report, Template *tmpl, std::function<PreparedReport()> reprepare);
+    void setReport(
+        PreparedReport report, Template *tmpl, std::function<PreparedReport()> reprepare);
     void setStatusText(const QString &text);
     QString statusText() const;
 
@@ -52,15 +53,17 @@ public:
     // Open: an existing file; Save: asks before replacing; Export: replaces without asking.
     // filter as for QFileDialog; returns empty when cancelled.
     enum class FileMode { Open, Save, Export };
-    using FileChooser = std::function<QString(FileMode mode, const QString &caption, const QString &dir, const QString &filter)>;
+    using FileChooser = std::function<QString(
+        FileMode mode, const QString &caption, const QString &dir, const QString &filter)>;
     void setFileChooser(FileChooser chooser);
     using DialogRunner = std::function<bool(QDialog &dialog)>; // true = accepted
     void setDialogRunner(DialogRunner runner);
 
     // What the controls do, callable directly.
     void goToPage(int page); // 0-based, clamped
-    int find(const QString &text, bool caseSensitive); // highlights every hit, shows the first; hit count
-    bool findNext();                                    // to the next hit (wraps); false when none
+    int find(const QString &text,
+        bool caseSensitive); // highlights every hit, shows the first; hit count
+    bool findNext(); // to the next hit (wraps); false when none
     const QList<PageView::Hit> &hits() const { return m_hits; }
     int currentHit() const { return m_hit; }
     const std::vector<std::unique_ptr<Exporter>> &exporters() const { return m_exporters; }
@@ -83,7 +86,7 @@ protected:
 private:
     void buildUi();
     QAction *addAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip,
-                       const QKeySequence &key, std::function<void()> slot);
+        const QKeySequence &key, std::function<void()> slot);
     void refreshAll();
     void updateNavigation();
     void updateZoomText();
@@ -102,7 +105,8 @@ private:
     void onFindClicked();
     void showFindBar(bool on);
     bool runDialog(QDialog &dialog);
-    QString chooseFile(FileMode mode, const QString &caption, const QString &dir, const QString &filter);
+    QString chooseFile(
+        FileMode mode, const QString &caption, const QString &dir, const QString &filter);
     QString lastFolder(const QString &value) const;
     void storeFolder(const QString &value, const QString &path) const;
     void restorePlacement();
@@ -138,9 +142,9 @@ private:
     QLabel *m_zoomLabel = nullptr;
     QLabel *m_statusLabel = nullptr;
     QAction *m_print = nullptr, *m_save = nullptr, *m_export = nullptr, *m_quickPdf = nullptr,
-            *m_find = nullptr, *m_outlineAction = nullptr, *m_pageSetup = nullptr, *m_edit = nullptr,
-            *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr,
-            *m_fullScreen = nullptr;
+            *m_find = nullptr, *m_outlineAction = nullptr, *m_pageSetup = nullptr,
+            *m_edit = nullptr, *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr,
+            *m_last = nullptr, *m_fullScreen = nullptr;
 };
 
 } // namespace brodilo::report

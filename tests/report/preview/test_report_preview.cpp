@@ -1,13 +1,13 @@
 // The report preview window and the five exports, on small prepared reports with Cyrillic text.
 #include "core/Guarded.h"
 #include "report/engine/Engine.h"
-#include "report/io/TemplateIO.h"
 #include "report/export/Exporter.h"
 #include "report/export/HtmlExporter.h"
 #include "report/export/JpegExporter.h"
 #include "report/export/PdfExporter.h"
 #include "report/export/RtfExporter.h"
 #include "report/export/XlsxExporter.h"
+#include "report/io/TemplateIO.h"
 #include "report/model/Template.h"
 #include "report/preview/DesignerHook.h"
 #include "report/preview/ExportOptionsDialog.h"
@@ -16,24 +16,24 @@
 #include "report/render/PagePainter.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
-#include <QListWidget>
-#include <QMenu>
-#include <QPrintDialog>
-#include <QRadioButton>
-#include <QStringDecoder>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringDecoder>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,7 +55,7 @@ PreparedItem textItem(const QString &text, const QRectF &rect, int frameLines = 
     item.frame.lines = frameLines;
     double y = 16;
     for (const QString &line : text.split(u'\n')) {
-        item.lines.append(TextLine{line, QPointF(2, y), 0});
+        item.lines.append(TextLine{ line, QPointF(2, y), 0 });
         y += 18;
     }
     return item;
@@ -68,11 +68,14 @@ PreparedReport sampleReport()
     PreparedReport report;
     report.title = QStringLiteral("Карточка партии");
     PreparedPage first;
-    first.items.push_back(textItem(QStringLiteral("Карточка партии: Крыжовниковое"), QRectF(40, 40, 500, 30)));
+    first.items.push_back(
+        textItem(QStringLiteral("Карточка партии: Крыжовниковое"), QRectF(40, 40, 500, 30)));
     first.items.back().font.setBold(true);
     first.items.push_back(textItem(QStringLiteral("Плод"), QRectF(40, 100, 200, 24), Frame::All));
-    first.items.push_back(textItem(QStringLiteral("Крыжовник"), QRectF(240, 100, 200, 24), Frame::All));
-    first.items.push_back(textItem(QStringLiteral("Сахар, кг"), QRectF(40, 124, 200, 24), Frame::All));
+    first.items.push_back(
+        textItem(QStringLiteral("Крыжовник"), QRectF(240, 100, 200, 24), Frame::All));
+    first.items.push_back(
+        textItem(QStringLiteral("Сахар, кг"), QRectF(40, 124, 200, 24), Frame::All));
     first.items.push_back(textItem(QStringLiteral("12,5"), QRectF(240, 124, 200, 24), Frame::All));
     first.items.back().hAlign = HAlign::Right;
     PreparedItem line;
@@ -94,8 +97,11 @@ PreparedReport sampleReport()
     report.pages.push_back(first);
 
     PreparedPage second;
-    second.items.push_back(textItem(QStringLiteral("Примечание: брожение идёт бурно\nвторая строка"), QRectF(40, 40, 500, 60)));
-    second.items.push_back(textItem(QStringLiteral("Знаки: <b>&amp; {скобки} back\\slash \"кавычки\""), QRectF(40, 120, 600, 24)));
+    second.items.push_back(textItem(
+        QStringLiteral("Примечание: брожение идёт бурно\nвторая строка"), QRectF(40, 40, 500, 60)));
+    second.items.push_back(
+        textItem(QStringLiteral("Знаки: <b>&amp; {скобки} back\\slash \"кавычки\""),
+            QRectF(40, 120, 600, 24)));
     second.items.push_back(textItem(QStringLiteral("Крыжовник ещё раз"), QRectF(40, 200, 300, 24)));
     report.pages.push_back(second);
     return report;
@@ -106,14 +112,15 @@ QString run(const QString &program, const QStringList &args)
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int pdfPages(const QString &path)
 {
     static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
+    return pages.match(run(QStringLiteral("pdfinfo"), { path })).captured(1).toInt();
 }
 
 // The plain text of an RTF document: groups of tables, pictures, shapes and the document
@@ -121,9 +128,10 @@ int pdfPages(const QString &path)
 QString rtfText(const QByteArray &rtf)
 {
     QString out;
-    QList<bool> skipStack{false};
+    QList<bool> skipStack{ false };
     int ucSkip = 0;
-    const QList<QByteArray> skipped{"fonttbl", "colortbl", "stylesheet", "info", "pict", "shp", "shpinst", "sp", "generator"};
+    const QList<QByteArray> skipped{ "fonttbl", "colortbl", "stylesheet", "info", "pict", "shp",
+        "shpinst", "sp", "generator" };
     for (qsizetype i = 0; i < rtf.size(); ++i) {
         const char c = rtf[i];
         bool skip = skipStack.last();
@@ -200,28 +208,29 @@ QString rtfText(const QByteArray &rtf)
 // A batch as the card reads it ("IBTable1") and the fruit directory ("IBTable2").
 TableProvider cardBatch()
 {
-    return TableProvider(
-        QStringLiteral("IBTable1"),
-        {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s, u"PLODVOLUME"_s,
-         u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s,
-         u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s, u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s,
-         u"MYEAR"_s, u"MPLOD"_s},
-        {{7, 1, 8.0, 2.0, u"Крыжовниковое сухое"_s, QDate(2026, 8, 14), 10.0, 10.0, 25.714, 0.7, 18.571, 5.714,
-          4.0, QDate(2026, 8, 18), 1.714, QDate(2026, 9, 20), QDate(2026, 12, 1), 22.5,
-          u"Бродит бурно, пена шапкой"_s, 14.0, 2026, u"Крыжовник"_s}});
+    return TableProvider(QStringLiteral("IBTable1"),
+        { u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s,
+            u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s,
+            u"SHUGARALL"_s, u"SHUGARFIRST"_s, u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s,
+            u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s, u"MYEAR"_s, u"MPLOD"_s },
+        { { 7, 1, 8.0, 2.0, u"Крыжовниковое сухое"_s, QDate(2026, 8, 14), 10.0, 10.0, 25.714, 0.7,
+            18.571, 5.714, 4.0, QDate(2026, 8, 18), 1.714, QDate(2026, 9, 20), QDate(2026, 12, 1),
+            22.5, u"Бродит бурно, пена шапкой"_s, 14.0, 2026, u"Крыжовник"_s } });
 }
 
 TableProvider cardFruits()
 {
-    return TableProvider(QStringLiteral("IBTable2"), {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s},
-                         {{1, u"Крыжовник"_s, 2.0, 8.0}, {2, u"Яблоко"_s, 0.6, 10.0}});
+    return TableProvider(QStringLiteral("IBTable2"),
+        { u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s },
+        { { 1, u"Крыжовник"_s, 2.0, 8.0 }, { 2, u"Яблоко"_s, 0.6, 10.0 } });
 }
 
 // The shipped card template when it is there, else a small card of the same data.
 Template cardTemplate()
 {
     QStringList messages;
-    const QString shipped = QString::fromUtf8(qgetenv("BRODILO_SOURCE_DIR")) + QStringLiteral("/report/templates/note.fr3");
+    const QString shipped = QString::fromUtf8(qgetenv("BRODILO_SOURCE_DIR"))
+        + QStringLiteral("/report/templates/note.fr3");
     if (QFileInfo(shipped).size() > 0)
         return readTemplateFile(shipped, messages);
     return readTemplate(QByteArrayLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
@@ -235,7 +244,8 @@ Template cardTemplate()
 <TfrxPageFooter Name="PageFooter1" Height="22" Left="0" Top="1000" Width="718">
 <TfrxMemoView Name="Footer" Left="0" Top="2" Width="718" Height="18" HAlign="haRight" Text="Страница [Page#] из [TotalPages#]"/>
 </TfrxPageFooter>
-</TfrxReportPage></TfrxReport>)"), messages);
+</TfrxReportPage></TfrxReport>)"),
+        messages);
 }
 
 // True when the painter draws text: the exports drawn by it can only be checked then.
@@ -252,8 +262,7 @@ bool painterDraws()
     return false;
 }
 
-template<typename T>
-T *child(QWidget *w, const char *name)
+template <typename T> T *child(QWidget *w, const char *name)
 {
     return w->findChild<T *>(QString::fromLatin1(name));
 }
@@ -327,12 +336,12 @@ void TestReportPreview::pageRange_data()
 {
     QTest::addColumn<QString>("range");
     QTest::addColumn<QList<int>>("pages"); // empty = an error
-    QTest::newRow("all") << QString() << QList<int>{0, 1, 2, 3};
-    QTest::newRow("one") << QStringLiteral("2") << QList<int>{1};
-    QTest::newRow("span and single") << QStringLiteral("1-2, 4") << QList<int>{0, 1, 3};
-    QTest::newRow("open end") << QStringLiteral("3-") << QList<int>{2, 3};
-    QTest::newRow("repeats once") << QStringLiteral("2,2,1-2") << QList<int>{1, 0};
-    QTest::newRow("beyond the end is cut") << QStringLiteral("3-9") << QList<int>{2, 3};
+    QTest::newRow("all") << QString() << QList<int>{ 0, 1, 2, 3 };
+    QTest::newRow("one") << QStringLiteral("2") << QList<int>{ 1 };
+    QTest::newRow("span and single") << QStringLiteral("1-2, 4") << QList<int>{ 0, 1, 3 };
+    QTest::newRow("open end") << QStringLiteral("3-") << QList<int>{ 2, 3 };
+    QTest::newRow("repeats once") << QStringLiteral("2,2,1-2") << QList<int>{ 1, 0 };
+    QTest::newRow("beyond the end is cut") << QStringLiteral("3-9") << QList<int>{ 2, 3 };
     QTest::newRow("zero") << QStringLiteral("0") << QList<int>{};
     QTest::newRow("no page of the report") << QStringLiteral("7") << QList<int>{};
     QTest::newRow("backwards") << QStringLiteral("3-1") << QList<int>{};
@@ -363,20 +372,22 @@ void TestReportPreview::pdfExport()
     QVERIFY(!pdf.options.subject.contains(QStringLiteral("FastReport")));
     pdf.exportReport(sampleReport(), path);
 
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const QString info = run(QStringLiteral("pdfinfo"), { path });
     QCOMPARE(pdfPages(path), 2);
     QVERIFY2(info.contains(QStringLiteral("Карточка партии")), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Бродило"))), qPrintable(info));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Бродило"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
-    const QString meta = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+    const QString meta = run(QStringLiteral("pdfinfo"), { QStringLiteral("-meta"), path });
     QVERIFY2(meta.contains(QStringLiteral("<rdf:li>Бродило</rdf:li>")), qPrintable(meta));
     QVERIFY2(meta.contains(QStringLiteral("Бродило: экспорт в PDF")), qPrintable(meta));
-    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    const QString fonts = run(QStringLiteral("pdffonts"), { path });
     if (!m_painterDraws)
         QSKIP("the page painter draws no text yet");
     QVERIFY2(fonts.contains(QStringLiteral("yes")), qPrintable(fonts)); // embedded
 
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text = run(
+        QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
     QVERIFY2(text.contains(QStringLiteral("Крыжовниковое")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("12,5")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("брожение идёт бурно")), qPrintable(text));
@@ -385,7 +396,7 @@ void TestReportPreview::pdfExport()
     pdf.common.pageRange = QStringLiteral("2");
     pdf.exportReport(sampleReport(), path);
     QCOMPARE(pdfPages(path), 1);
-    const QString second = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString second = run(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
     QVERIFY(second.contains(QStringLiteral("Примечание")));
     QVERIFY(!second.contains(QStringLiteral("Крыжовниковое")));
 }
@@ -399,13 +410,16 @@ void TestReportPreview::htmlExport()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY(text.contains(QStringLiteral("Карточка партии: Крыжовниковое")));
-    QVERIFY2(text.contains(QStringLiteral("&lt;b&gt;&amp;amp; {скобки} back\\slash &quot;кавычки&quot;")), qPrintable(text));
+    QVERIFY2(text.contains(
+                 QStringLiteral("&lt;b&gt;&amp;amp; {скобки} back\\slash &quot;кавычки&quot;")),
+        qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("<b>&amp;")));
     // Lines where the engine laid them out.
     QVERIFY(text.contains(QStringLiteral("class=\"l\" style=\"left:2px;top:")));
     QVERIFY(text.contains(QStringLiteral(">Примечание: брожение идёт бурно</span>")));
     QVERIFY(text.contains(QStringLiteral(">вторая строка</span>")));
-    QCOMPARE(HtmlExporter::escapeText(QStringLiteral("a  b\nc<")), QStringLiteral("a &nbsp;b<br>c&lt;"));
+    QCOMPARE(
+        HtmlExporter::escapeText(QStringLiteral("a  b\nc<")), QStringLiteral("a &nbsp;b<br>c&lt;"));
     QVERIFY(text.contains(QStringLiteral("font-family:'Liberation Sans'")));
     QCOMPARE(text.count(QStringLiteral("class=\"p\"")), 2);
     QVERIFY(text.contains(QStringLiteral("width:793.7px"))); // fixed width
@@ -427,30 +441,37 @@ void TestReportPreview::xlsxExport()
     XlsxExporter xlsx;
     xlsx.exportReport(sampleReport(), path);
     // Nothing but the target stays in the folder: the temporary file was renamed onto it.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("card.xlsx")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList{ QStringLiteral("card.xlsx") });
 
-    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
-    for (const QString &s : {QStringLiteral("Карточка партии: Крыжовниковое"), QStringLiteral("Крыжовник"),
-                             QStringLiteral("Сахар, кг"), QStringLiteral("&lt;b&gt;&amp;amp; {скобки} back\\slash")})
+    const QString strings = run(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml") });
+    for (const QString &s : { QStringLiteral("Карточка партии: Крыжовниковое"),
+             QStringLiteral("Крыжовник"), QStringLiteral("Сахар, кг"),
+             QStringLiteral("&lt;b&gt;&amp;amp; {скобки} back\\slash") })
         QVERIFY2(strings.contains(s), qPrintable(s + QStringLiteral(" in ") + strings));
     QVERIFY2(!strings.contains(QStringLiteral(">12,5<")), "a number stays a number");
 
-    const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    const QString sheet = run(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml") });
     QVERIFY2(sheet.contains(QStringLiteral("<v>12.5</v>")), qPrintable(sheet));
     QVERIFY(sheet.contains(QStringLiteral("<mergeCell ")));
     QVERIFY(sheet.contains(QStringLiteral("<rowBreaks count=\"1\"")));
-    const QString styles = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")});
+    const QString styles = run(
+        QStringLiteral("unzip"), { QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml") });
     QVERIFY(styles.contains(QStringLiteral("Liberation Sans")));
     QVERIFY(styles.contains(QStringLiteral("<left style=\"thin\">")));
-    const QString media = run(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
+    const QString media = run(QStringLiteral("unzip"), { QStringLiteral("-l"), path });
     QVERIFY(media.contains(QStringLiteral("xl/media/image1.png")));
-    const QString core = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("docProps/core.xml")});
+    const QString core = run(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), path, QStringLiteral("docProps/core.xml") });
     QVERIFY(core.contains(QStringLiteral("<dc:creator>Бродило</dc:creator>")));
 
     // As text: the number goes to the shared strings as it is shown.
     xlsx.options.asText = true;
     xlsx.exportReport(sampleReport(), path);
-    QVERIFY(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")})
+    QVERIFY(run(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml") })
                 .contains(QStringLiteral(">12,5<")));
 }
 
@@ -467,14 +488,16 @@ void TestReportPreview::rtfExport()
         QVERIFY2(uchar(c) < 0x80, "plain 7-bit RTF");
     const QString text = rtfText(data);
     QVERIFY2(text.contains(QStringLiteral("Карточка партии: Крыжовниковое")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Знаки: <b>&amp; {скобки} back\\slash \"кавычки\"")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Знаки: <b>&amp; {скобки} back\\slash \"кавычки\"")),
+        qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("брожение идёт бурно\nвторая строка")));
     QVERIFY(text.contains(QStringLiteral("12,5")));
     QCOMPARE(data.count("\\sect\\sectd\\sbkpage"), 1); // two pages
     QVERIFY(data.contains("\\brdrt\\brdrs")); // frames
     QVERIFY(data.contains("\\pngblip"));
     QVERIFY(data.contains("{\\*\\generator \\u1041?\\u1088?"));
-    QCOMPARE(RtfExporter::escapeText(QStringLiteral("a{b}\\ Я")), QByteArray("a\\{b\\}\\\\ \\u1071?"));
+    QCOMPARE(
+        RtfExporter::escapeText(QStringLiteral("a{b}\\ Я")), QByteArray("a\\{b\\}\\\\ \\u1071?"));
 }
 
 void TestReportPreview::jpegExport_data()
@@ -492,7 +515,7 @@ void TestReportPreview::jpegExport()
     jpeg.options.dpi = dpi;
     jpeg.exportReport(sampleReport(), path);
     const QSize expected = (QSizeF(793.7007874, 1122.519685) * dpi / 96).toSize();
-    for (const QString &name : {path, m_dir->filePath(QStringLiteral("card.2.jpg"))}) {
+    for (const QString &name : { path, m_dir->filePath(QStringLiteral("card.2.jpg")) }) {
         QImageReader reader(name);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), expected);
@@ -507,10 +530,12 @@ void TestReportPreview::exportRefusesUnwritableTarget()
     // A folder that does not exist: an error, and nothing is left behind.
     const QString path = m_dir->filePath(QStringLiteral("missing/card"));
     for (auto &exporter : makeExporters()) {
-        QVERIFY_THROWS_EXCEPTION(Error, exporter->exportReport(sampleReport(), path + u'.' + exporter->suffix()));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, exporter->exportReport(sampleReport(), path + u'.' + exporter->suffix()));
     }
     QVERIFY(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    QVERIFY_THROWS_EXCEPTION(Error, PdfExporter().exportReport(PreparedReport(), m_dir->filePath(QStringLiteral("empty.pdf"))));
+    QVERIFY_THROWS_EXCEPTION(Error,
+        PdfExporter().exportReport(PreparedReport(), m_dir->filePath(QStringLiteral("empty.pdf"))));
 }
 
 void TestReportPreview::exportsOfPreparedCard()
@@ -518,15 +543,16 @@ void TestReportPreview::exportsOfPreparedCard()
     TableProvider batch = cardBatch(), fruits = cardFruits();
     const Template tpl = cardTemplate();
     QStringList messages;
-    const PreparedReport card = prepareReport(tpl, {&batch, &fruits}, messages);
+    const PreparedReport card = prepareReport(tpl, { &batch, &fruits }, messages);
     QVERIFY(!card.pages.empty());
-    const QStringList values{QStringLiteral("Крыжовниковое сухое"), QStringLiteral("Крыжовник"),
-                             QStringLiteral("Бродит бурно, пена шапкой")};
+    const QStringList values{ QStringLiteral("Крыжовниковое сухое"), QStringLiteral("Крыжовник"),
+        QStringLiteral("Бродит бурно, пена шапкой") };
 
     const QString pdfPath = m_dir->filePath(QStringLiteral("card.pdf"));
     PdfExporter().exportReport(card, pdfPath);
     if (m_painterDraws) {
-        const QString text = run(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")}).simplified();
+        const QString text
+            = run(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") }).simplified();
         for (const QString &v : values)
             QVERIFY2(text.contains(v), qPrintable(v + QStringLiteral(" in ") + text));
     }
@@ -537,7 +563,8 @@ void TestReportPreview::exportsOfPreparedCard()
     const QString htmlText = QString::fromUtf8(html.readAll());
     const QString xlsxPath = m_dir->filePath(QStringLiteral("card.xlsx"));
     XlsxExporter().exportReport(card, xlsxPath);
-    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/sharedStrings.xml")});
+    const QString strings = run(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/sharedStrings.xml") });
     const QString rtfPath = m_dir->filePath(QStringLiteral("card.rtf"));
     RtfExporter().exportReport(card, rtfPath);
     QFile rtf(rtfPath);
@@ -568,19 +595,20 @@ void TestReportPreview::previewOpensAtHundredPercent()
     QVERIFY(!preview.isMaximized());
     QCOMPARE(preview.pageView()->zoom(), 1.0);
     QCOMPARE(child<QComboBox>(&preview, "cbZoom")->currentText(), QStringLiteral("100 %"));
-    QCOMPARE(child<QLabel>(&preview, "lblStatus")->text(), QStringLiteral("Шаблон \"note.fr3\" не найден в текущей папке"));
+    QCOMPARE(child<QLabel>(&preview, "lblStatus")->text(),
+        QStringLiteral("Шаблон \"note.fr3\" не найден в текущей папке"));
     // The template's thumbnail setting shows the thumbnails.
     QVERIFY(child<QWidget>(&preview, "sidePane")->isVisible());
     QCOMPARE(child<QListWidget>(&preview, "listThumbnails")->count(), 2);
     // All twelve controls are there, the export menu in its order.
-    for (const char *name : {"btnPrint", "btnOpen", "btnSave", "btnExport", "btnQuickPdf", "btnZoomIn", "btnZoomOut",
-                             "btnFullScreen", "btnFind", "btnOutline", "btnPageSetup", "btnEdit", "btnFirst", "btnPrior",
-                             "btnNext", "btnLast", "edPage", "btnClose"})
+    for (const char *name : { "btnPrint", "btnOpen", "btnSave", "btnExport", "btnQuickPdf",
+             "btnZoomIn", "btnZoomOut", "btnFullScreen", "btnFind", "btnOutline", "btnPageSetup",
+             "btnEdit", "btnFirst", "btnPrior", "btnNext", "btnLast", "edPage", "btnClose" })
         QVERIFY2(child<QWidget>(&preview, name), name);
     QStringList ids;
     for (const auto &e : preview.exporters())
         ids << e->id();
-    QCOMPARE(ids, (QStringList{u"pdf"_s, u"html"_s, u"xlsx"_s, u"rtf"_s, u"jpeg"_s}));
+    QCOMPARE(ids, (QStringList{ u"pdf"_s, u"html"_s, u"xlsx"_s, u"rtf"_s, u"jpeg"_s }));
     auto *exportButton = child<QToolButton>(&preview, "btnExport");
     QCOMPARE(exportButton->popupMode(), QToolButton::InstantPopup);
     QCOMPARE(exportButton->defaultAction()->menu()->actions().size(), 5);
@@ -651,7 +679,8 @@ void TestReportPreview::navigator()
     child<QToolButton>(&preview, "btnOutline")->click();
     QVERIFY(outline->isVisible());
     QCoreApplication::processEvents();
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(outline->topLevelItem(1)).center());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+        outline->visualItemRect(outline->topLevelItem(1)).center());
     QCOMPARE(preview.currentPage(), 1);
     // Thumbnails: one per page, a click goes to the page.
     auto *side = child<QTabWidget>(&preview, "sidePane");
@@ -659,7 +688,8 @@ void TestReportPreview::navigator()
     side->setCurrentWidget(thumbnails);
     QCOMPARE(thumbnails->count(), 4);
     QCoreApplication::processEvents();
-    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(thumbnails->item(2)).center());
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {},
+        thumbnails->visualItemRect(thumbnails->item(2)).center());
     QCOMPARE(preview.currentPage(), 2);
     child<QToolButton>(&preview, "btnOutline")->click();
     QVERIFY(!side->isVisible());
@@ -703,12 +733,12 @@ void TestReportPreview::zoom()
 
     // Ctrl + wheel zooms, the plain wheel scrolls.
     const QPoint centre = view->viewport()->rect().center();
-    QWheelEvent up(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &up);
     QCOMPARE(view->zoom(), 1.25);
-    QWheelEvent down(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &down);
     QCOMPARE(view->zoom(), 1.25);
     QVERIFY(view->verticalScrollBar()->value() > 0);
@@ -743,7 +773,7 @@ void TestReportPreview::findText()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(preview.currentHit(), 2);
     QCOMPARE(preview.currentPage(), 1); // the view went to the hit's page
-    QVERIFY(preview.findNext());      // wraps to the first
+    QVERIFY(preview.findNext()); // wraps to the first
     QCOMPARE(preview.currentHit(), 0);
     QCOMPARE(preview.currentPage(), 0);
 
@@ -751,8 +781,10 @@ void TestReportPreview::findText()
     if (m_painterDraws) {
         const QImage shot = preview.pageView()->viewport()->grab().toImage();
         const QRectF page = preview.pageView()->pageRect(0);
-        const QPoint inFruit = (page.topLeft() + QPointF(430, 110)).toPoint(); // right part of "Крыжовник", no glyphs
-        const QPoint inLabel = (page.topLeft() + QPointF(230, 110)).toPoint(); // "Плод" cell, not a hit
+        const QPoint inFruit = (page.topLeft() + QPointF(430, 110))
+                                   .toPoint(); // right part of "Крыжовник", no glyphs
+        const QPoint inLabel
+            = (page.topLeft() + QPointF(230, 110)).toPoint(); // "Плод" cell, not a hit
         QVERIFY2(shot.pixelColor(inFruit) != QColor(Qt::white), "hit highlighted");
         QCOMPARE(shot.pixelColor(inLabel), QColor(Qt::white));
     }
@@ -763,7 +795,7 @@ void TestReportPreview::findText()
     QCOMPARE(child<QLabel>(&preview, "lblFindResult")->text(), QStringLiteral("Текст не найден"));
     QCOMPARE(preview.find(QStringLiteral("Крыжовник"), true), 3);
     QCOMPARE(preview.find(QStringLiteral("{скобки}"), false), 1);
-    QCOMPARE(preview.hits()[0], (PageView::Hit{1, 1}));
+    QCOMPARE(preview.hits()[0], (PageView::Hit{ 1, 1 }));
 
     QTest::keyClick(edit, Qt::Key_Escape);
     QVERIFY(!edit->isVisible());
@@ -774,7 +806,8 @@ void TestReportPreview::preparedRoundTrip()
 {
     const QString path = m_dir->filePath(QStringLiteral("card.fp3"));
     PreviewWindow preview;
-    preview.setFileChooser([&](PreviewWindow::FileMode mode, const QString &, const QString &dir, const QString &filter) {
+    preview.setFileChooser([&](PreviewWindow::FileMode mode, const QString &, const QString &dir,
+                               const QString &filter) {
         if (mode == PreviewWindow::FileMode::Save)
             [&] { QVERIFY(dir.endsWith(QStringLiteral("Карточка партии.fp3"))); }();
         [&] { QVERIFY(filter.contains(QStringLiteral("*.fp3"))); }();
@@ -786,10 +819,11 @@ void TestReportPreview::preparedRoundTrip()
     QVERIFY(QFile::exists(path));
 
     PreviewWindow other;
-    other.setFileChooser([&](PreviewWindow::FileMode mode, const QString &, const QString &, const QString &) {
-        [&] { QCOMPARE(mode, PreviewWindow::FileMode::Open); }();
-        return path;
-    });
+    other.setFileChooser(
+        [&](PreviewWindow::FileMode mode, const QString &, const QString &, const QString &) {
+            [&] { QCOMPARE(mode, PreviewWindow::FileMode::Open); }();
+            return path;
+        });
     child<QToolButton>(&other, "btnOpen")->click();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     const PreparedReport &loaded = other.report();
@@ -826,10 +860,14 @@ void TestReportPreview::exportMenuUsesOptionsDialog()
     preview.setReport(sampleReport(), nullptr, {});
     QString path = m_dir->filePath(QStringLiteral("out.rtf"));
     QStringList asked;
-    preview.setFileChooser([&](PreviewWindow::FileMode mode, const QString &, const QString &dir, const QString &filter) {
+    preview.setFileChooser([&](PreviewWindow::FileMode mode, const QString &, const QString &dir,
+                               const QString &filter) {
         asked << filter;
         [&] { QCOMPARE(mode, PreviewWindow::FileMode::Export); }();
-        [&] { QVERIFY(dir.endsWith(QStringLiteral("Карточка партии.rtf")) || dir.endsWith(QStringLiteral(".pdf"))); }();
+        [&] {
+            QVERIFY(dir.endsWith(QStringLiteral("Карточка партии.rtf"))
+                || dir.endsWith(QStringLiteral(".pdf")));
+        }();
         return path;
     });
     QStringList dialogs;
@@ -844,7 +882,7 @@ void TestReportPreview::exportMenuUsesOptionsDialog()
     auto *menu = child<QToolButton>(&preview, "btnExport")->defaultAction()->menu();
     menu->findChild<QAction *>(QStringLiteral("actExport_rtf"))->trigger();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
-    QCOMPARE(dialogs, QStringList{QStringLiteral("ExportOptionsDialog")});
+    QCOMPARE(dialogs, QStringList{ QStringLiteral("ExportOptionsDialog") });
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = rtfText(file.readAll());
@@ -858,10 +896,11 @@ void TestReportPreview::exportMenuUsesOptionsDialog()
     QVERIFY(dialogs.isEmpty());
     QCOMPARE(pdfPages(path), 2);
     // The folder of the last export is offered next time.
-    preview.setFileChooser([&](PreviewWindow::FileMode, const QString &, const QString &dir, const QString &) {
-        [&] { QCOMPARE(QFileInfo(dir).absolutePath(), m_dir->path()); }();
-        return QString(); // cancelled
-    });
+    preview.setFileChooser(
+        [&](PreviewWindow::FileMode, const QString &, const QString &dir, const QString &) {
+            [&] { QCOMPARE(QFileInfo(dir).absolutePath(), m_dir->path()); }();
+            return QString(); // cancelled
+        });
     child<QToolButton>(&preview, "btnQuickPdf")->click();
     QVERIFY(m_errors.isEmpty());
 }
@@ -870,13 +909,16 @@ void TestReportPreview::exportDialogStartsFromFilterSettings()
 {
     PdfExporter pdf;
     ExportOptionsDialog pdfDialog(pdf, 1);
-    QCOMPARE(pdfDialog.findChild<QLineEdit *>(QStringLiteral("edAuthor"))->text(), QStringLiteral("Бродило"));
+    QCOMPARE(pdfDialog.findChild<QLineEdit *>(QStringLiteral("edAuthor"))->text(),
+        QStringLiteral("Бродило"));
     QVERIFY(!pdfDialog.findChild<QCheckBox *>(QStringLiteral("cbBackground"))->isChecked());
     QVERIFY(!pdfDialog.findChild<QCheckBox *>(QStringLiteral("cbPrintOptimized"))->isChecked());
     QVERIFY(pdfDialog.findChild<QCheckBox *>(QStringLiteral("cbHtmlTags"))->isChecked());
     QVERIFY(pdfDialog.findChild<QRadioButton *>(QStringLiteral("rbAllPages"))->isChecked());
-    pdfDialog.findChild<QLineEdit *>(QStringLiteral("edAuthor"))->setText(QStringLiteral("Винодел"));
-    pdfDialog.findChild<QLineEdit *>(QStringLiteral("edPageNumbers"))->setText(QStringLiteral("1-2"));
+    pdfDialog.findChild<QLineEdit *>(QStringLiteral("edAuthor"))
+        ->setText(QStringLiteral("Винодел"));
+    pdfDialog.findChild<QLineEdit *>(QStringLiteral("edPageNumbers"))
+        ->setText(QStringLiteral("1-2"));
     pdfDialog.findChild<QRadioButton *>(QStringLiteral("rbPageNumbers"))->setChecked(true);
     pdfDialog.accept();
     QCOMPARE(pdf.options.author, QStringLiteral("Винодел"));
@@ -895,7 +937,8 @@ void TestReportPreview::exportDialogStartsFromFilterSettings()
     RtfExporter rtf;
     ExportOptionsDialog rtfDialog(rtf, 1);
     QVERIFY(rtfDialog.findChild<QCheckBox *>(QStringLiteral("cbWysiwyg"))->isChecked());
-    QCOMPARE(rtfDialog.findChild<QLineEdit *>(QStringLiteral("edCreator"))->text(), QStringLiteral("Бродило"));
+    QCOMPARE(rtfDialog.findChild<QLineEdit *>(QStringLiteral("edCreator"))->text(),
+        QStringLiteral("Бродило"));
     // Every filter replaces files without asking and shows progress.
     for (const auto &e : makeExporters()) {
         QVERIFY(!e->common.overwritePrompt);
@@ -924,7 +967,7 @@ void TestReportPreview::printsWhatIsPreviewed()
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     QCOMPARE(pdfPages(path), 2); // page 2, two copies
     if (m_painterDraws) {
-        const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        const QString text = run(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
         QCOMPARE(text.count(QStringLiteral("Примечание")), 2);
         QVERIFY(!text.contains(QStringLiteral("Крыжовниковое")));
     }
@@ -940,7 +983,8 @@ void TestReportPreview::pageSettingsPrepareAgain()
         seen = PageSettings::fromPage(*tpl.pages().constFirst());
         PreparedReport r = sampleReport();
         r.pages.resize(1);
-        r.pages[0].size = QSizeF(seen.paperMm.width() / 25.4 * 96, seen.paperMm.height() / 25.4 * 96);
+        r.pages[0].size
+            = QSizeF(seen.paperMm.width() / 25.4 * 96, seen.paperMm.height() / 25.4 * 96);
         return r;
     };
     PreviewWindow preview;
@@ -950,7 +994,8 @@ void TestReportPreview::pageSettingsPrepareAgain()
     preview.setDialogRunner([&](QDialog &dialog) {
         [&] {
             QCOMPARE(dialog.objectName(), QStringLiteral("PageSetupDialog"));
-            QCOMPARE(dialog.findChild<QDoubleSpinBox *>(QStringLiteral("sbLeftMargin"))->value(), 10.0);
+            QCOMPARE(
+                dialog.findChild<QDoubleSpinBox *>(QStringLiteral("sbLeftMargin"))->value(), 10.0);
             QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("rbPortrait"))->isChecked());
         }();
         dialog.findChild<QRadioButton *>(QStringLiteral("rbLandscape"))->setChecked(true);
@@ -964,7 +1009,8 @@ void TestReportPreview::pageSettingsPrepareAgain()
     QCOMPARE(seen.paperMm, QSizeF(297, 210));
     QCOMPARE(seen.paperSize, 9);
     QCOMPARE(seen.marginsMm.left(), 25.0);
-    QCOMPARE(tpl.pages().constFirst()->prop(QStringLiteral("Orientation")), QStringLiteral("poLandscape"));
+    QCOMPARE(tpl.pages().constFirst()->prop(QStringLiteral("Orientation")),
+        QStringLiteral("poLandscape"));
     QVERIFY(preview.report().pages[0].size.width() > preview.report().pages[0].size.height());
     QCOMPARE(preview.statusText(), QStringLiteral("состояние"));
 
@@ -981,7 +1027,7 @@ void TestReportPreview::pageSettingsOnPreparedCard()
     Template tpl = cardTemplate();
     auto reprepare = [&] {
         QStringList messages;
-        return prepareReport(tpl, {&batch, &fruits}, messages);
+        return prepareReport(tpl, { &batch, &fruits }, messages);
     };
     PreviewWindow preview;
     preview.setReport(reprepare(), &tpl, reprepare);
@@ -1025,10 +1071,11 @@ void TestReportPreview::editButtonNeedsDesigner()
     QVERIFY(edit->isEnabled());
     preview.goToPage(1);
     edit->click();
-    QCOMPARE(requests, QList<DesignerRequest::Target>{DesignerRequest::Target::PreparedPage});
+    QCOMPARE(requests, QList<DesignerRequest::Target>{ DesignerRequest::Target::PreparedPage });
     // The edited page replaces the one in the preview; the report is not prepared again.
     QCOMPARE(preview.report().pages[1].items[0].text, QStringLiteral("Изменено в дизайнере"));
-    QCOMPARE(preview.report().pages[0].items[0].text, QStringLiteral("Карточка партии: Крыжовниковое"));
+    QCOMPARE(
+        preview.report().pages[0].items[0].text, QStringLiteral("Карточка партии: Крыжовниковое"));
     QCOMPARE(prepared, 2);
     QCOMPARE(preview.find(QStringLiteral("Изменено"), false), 1);
 
@@ -1041,7 +1088,9 @@ void TestReportPreview::editButtonNeedsDesigner()
         menu->close();
     });
     emit edit->customContextMenuRequested(QPoint(4, 4));
-    QCOMPARE(requests, (QList<DesignerRequest::Target>{DesignerRequest::Target::PreparedPage, DesignerRequest::Target::Template}));
+    QCOMPARE(requests,
+        (QList<DesignerRequest::Target>{
+            DesignerRequest::Target::PreparedPage, DesignerRequest::Target::Template }));
     QCOMPARE(prepared, 3);
     QCOMPARE(preview.find(QStringLiteral("Изменено"), false), 0);
 }
@@ -1052,7 +1101,8 @@ void TestReportPreview::emptyReportDisablesControls()
     preview.setReport(PreparedReport(), nullptr, {});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    for (const char *name : {"btnPrint", "btnSave", "btnExport", "btnQuickPdf", "btnFind", "btnFirst", "btnNext", "btnLast"})
+    for (const char *name : { "btnPrint", "btnSave", "btnExport", "btnQuickPdf", "btnFind",
+             "btnFirst", "btnNext", "btnLast" })
         QVERIFY2(!child<QToolButton>(&preview, name)->isEnabled(), name);
     QVERIFY(child<QToolButton>(&preview, "btnOpen")->isEnabled());
     QVERIFY(child<QToolButton>(&preview, "btnClose")->isEnabled());
@@ -1067,7 +1117,8 @@ void TestReportPreview::emptyReportDisablesControls()
 
 void TestReportPreview::screenshots()
 {
-    // Taken on request only (BRODILO_SCREENSHOT_DIR=docs/screenshots), never into the tree by default.
+    // Taken on request only (BRODILO_SCREENSHOT_DIR=docs/screenshots), never into the tree by
+    // default.
     const QByteArray target = qgetenv("BRODILO_SCREENSHOT_DIR");
     if (target.isEmpty() || !m_painterDraws)
         QSKIP("set BRODILO_SCREENSHOT_DIR to take the preview's screenshots");
@@ -1076,7 +1127,7 @@ void TestReportPreview::screenshots()
     TableProvider batch = cardBatch(), fruits = cardFruits();
     const Template tpl = cardTemplate();
     QStringList messages;
-    PreparedReport card = prepareReport(tpl, {&batch, &fruits}, messages);
+    PreparedReport card = prepareReport(tpl, { &batch, &fruits }, messages);
     card.thumbnailVisible = true;
     PreviewWindow preview;
     preview.setReport(card, nullptr, {});
@@ -1100,8 +1151,10 @@ void TestReportPreview::screenshots()
     QVERIFY(options.grab().save(shots.filePath(QStringLiteral("preview-export-options.png"))));
     const QString pdfPath = m_dir->filePath(QStringLiteral("card.pdf"));
     pdf.exportReport(card, pdfPath);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                     QStringLiteral("-singlefile"), pdfPath, shots.filePath(QStringLiteral("preview-export-pdf"))});
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+            QStringLiteral("-singlefile"), pdfPath,
+            shots.filePath(QStringLiteral("preview-export-pdf")) });
     QVERIFY(QFile::exists(shots.filePath(QStringLiteral("preview-export-pdf.png"))));
 }
 
