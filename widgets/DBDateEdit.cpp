@@ -17,10 +17,10 @@ namespace {
 
 const QString dateFormat = QStringLiteral("dd.MM.yyyy");
 
-QIcon calendarIcon()
+QPixmap calendarPixmap(int scale)
 {
-    // Drawn here: the desktop's icon theme may have no calendar.
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(16 * scale, 16 * scale);
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(QColor(60, 60, 60));
@@ -31,7 +31,16 @@ QIcon calendarIcon()
         for (int x = 3; x <= 12; x += 3)
             painter.drawPoint(x, y);
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon calendarIcon()
+{
+    // Drawn here: the desktop's icon theme may have no calendar. Sharp at 100 % and 200 %.
+    QIcon icon;
+    icon.addPixmap(calendarPixmap(1));
+    icon.addPixmap(calendarPixmap(2));
+    return icon;
 }
 
 } // namespace

@@ -469,6 +469,8 @@ DBGrid::DBGrid(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(u'W') + 6);
     horizontalHeader()->setHighlightSections(false);
+    // Titles start where the values do, and a narrow column cuts its title at the end.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsMovable(false);
     setReadOnly(false);
 
