@@ -331,7 +331,7 @@ QStringList SkinManager::folderSkins(const QString &directory)
     if (directory.isEmpty())
         return names;
     const QDir dir(directory);
-    for (const QFileInfo &info : dir.entryInfoList({ u"*.qss"_s }, QDir::Files | QDir::Readable | QDir::Hidden)) {
+    for (const QFileInfo &info : dir.entryInfoList({ u"*.qss"_s }, QDir::Files | QDir::Hidden)) {
         const QString name = info.fileName().chopped(4);
         if (!name.isEmpty())
             names.append(name);

@@ -11,11 +11,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace brodilo;
 using namespace brodilo::skins;
@@ -251,6 +255,47 @@ private slots:
         QCOMPARE(errors.errors.size(), 2);
         QCOMPARE(mgr.SkinName(), u"Лоза"_s);
         QCOMPARE(qApp->styleSheet(), before);
+    }
+
+    void unreadableSkinKeepsPreviousName()
+    {
+        // Root reads any file: run this case again as an ordinary user.
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("BRODILO_TEST_AS_USER")) {
+            const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+            if (setpriv.isEmpty())
+                QSKIP("running as root and setpriv is not there to run as an ordinary user");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"BRODILO_TEST_AS_USER"_s, u"1"_s);
+            env.insert(u"HOME"_s, QDir::tempPath());
+            env.insert(u"XDG_RUNTIME_DIR"_s, QDir::tempPath());
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+            child.setProcessEnvironment(env);
+            child.setWorkingDirectory(QDir::tempPath());
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(setpriv, { u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
+                                   QCoreApplication::applicationFilePath(), u"unreadableSkinKeepsPreviousName"_s });
+            QVERIFY(child.waitForFinished(60000));
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            if (child.exitCode() != 0 && output.contains(u"Permission denied"_s) && !output.contains(u"FAIL!"_s))
+                QSKIP(qPrintable(u"the test program cannot run as nobody: "_s + output.left(200)));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            QVERIFY2(!output.contains(u"SKIP"_s), qPrintable(output));
+            return;
+        }
+        const QString path = m_dir->filePath(u"Закрытый.qss"_s);
+        writeFile(path, kFolderSkin);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (QFile probe(path); probe.open(QIODevice::ReadOnly))
+            QSKIP("file modes do not stop this user");
+        SkinManager mgr;
+        mgr.setSkinDirectory(m_dir->path());
+        mgr.setSkinName(u"Дуб"_s);
+        ErrorRecorder errors;
+        mgr.setSkinName(u"Закрытый"_s);
+        QCOMPARE(mgr.SkinName(), u"Дуб"_s);
+        QCOMPARE(errors.errors.size(), 1);
+        QVERIFY2(errors.errors.first().contains(u"не читается"_s), qPrintable(errors.errors.first()));
     }
 
     void inactiveRestoresStartLook_data()
