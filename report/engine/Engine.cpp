@@ -622,11 +622,42 @@ private:
         double height = band.num(u"Height"_s);
         std::vector<PreparedItem> items;
         QList<std::pair<size_t, double>> toMax; // smMaxHeight items: index, their top
+        struct Placed
+        {
+            const TemplateObject *object;
+            size_t index;
+            QRectF designed;
+        };
+        QList<Placed> placed;
         for (const auto &c : band.children()) {
             const size_t before = items.size();
             buildObject(*c, items);
-            if (items.size() > before && c->prop(u"StretchMode"_s) == u"smMaxHeight"_s)
-                toMax.append({before, c->num(u"Top"_s)});
+            if (items.size() > before) {
+                placed.append({c.get(), before, c->rect()});
+                if (c->prop(u"StretchMode"_s) == u"smMaxHeight"_s)
+                    toMax.append({before, c->num(u"Top"_s)});
+            }
+        }
+        // Objects below a stretched one move down with it (ShiftMode), in designed order.
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const Placed &a, const Placed &b) { return a.designed.top() < b.designed.top(); });
+        for (int i = 0; i < placed.size(); ++i) {
+            const QString mode = placed[i].object->prop(u"ShiftMode"_s, u"smAlways"_s);
+            if (mode == u"smDontShift"_s)
+                continue;
+            PreparedItem &me = items[placed[i].index];
+            double shift = 0;
+            for (int j = 0; j < i; ++j) {
+                const PreparedItem &above = items[placed[j].index];
+                const double grown = above.rect.bottom() - placed[j].designed.bottom();
+                if (grown <= 0.01 || placed[j].designed.bottom() > placed[i].designed.top() + 0.5)
+                    continue;
+                if (above.rect.left() >= me.rect.right() || me.rect.left() >= above.rect.right())
+                    continue;
+                shift = std::max(shift, mode == u"smWhenOverlapped"_s ? above.rect.bottom() - placed[i].designed.top() : grown);
+            }
+            if (shift > 0)
+                me.rect.translate(0, shift);
         }
         if (band.flag(u"Stretched"_s)) {
             for (const PreparedItem &it : items)

@@ -517,6 +517,31 @@ private slots:
         QCOMPARE(printed, lines);
     }
 
+    void objectsBelowAStretchedMemoMoveDown()
+    {
+        const QString bands = u"<TfrxMasterData Name=\"MD\" DataSetName=\"IBTable1\" Height=\"60\" Top=\"0\" Stretched=\"True\">"
+                              "<TfrxMemoView Name=\"Note\" Width=\"200\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"[IBTable1.&#34;NOTE&#34;]\"/>"
+                              "<TfrxMemoView Name=\"Below\" Top=\"30\" Width=\"100\" Height=\"20\" Text=\"под\"/>"
+                              "<TfrxMemoView Name=\"Fixed\" Top=\"30\" Left=\"100\" Width=\"50\" Height=\"20\" ShiftMode=\"smDontShift\" Text=\"на месте\"/>"
+                              "<TfrxMemoView Name=\"Beside\" Top=\"30\" Left=\"300\" Width=\"100\" Height=\"20\" Text=\"сбоку\"/>"
+                              "<TfrxMemoView Name=\"After\" Top=\"0\" Width=\"10\" Height=\"10\" Left=\"500\" Text=\"x\"/>"
+                              "</TfrxMasterData>"
+                              "<TfrxFooter Name=\"F\" Height=\"20\" Top=\"100\"><TfrxMemoView Name=\"FM\" Width=\"100\" Height=\"20\" Text=\"конец\"/></TfrxFooter>"_s;
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(bands), messages);
+        TableProvider b(u"IBTable1"_s, {u"NOTE"_s}, {{u"один\nдва\nтри\nчетыре\nпять"_s}});
+        const PreparedReport r = prepareReport(t, {&b}, messages);
+        const PreparedPage &p = r.pages[0];
+        const PreparedItem *note = item(p, u"Note"_s);
+        const double grown = note->rect.height() - 20;
+        QVERIFY(grown > 40);
+        QCOMPARE(item(p, u"Below"_s)->rect.top(), note->rect.top() + 30 + grown);
+        QCOMPARE(item(p, u"Fixed"_s)->rect.top(), note->rect.top() + 30);
+        QCOMPARE(item(p, u"Beside"_s)->rect.top(), note->rect.top() + 30);
+        // the band grew to its lowest object, so the footer follows below it
+        QVERIFY(item(p, u"FM"_s)->rect.top() >= item(p, u"Below"_s)->rect.bottom() - 0.01);
+    }
+
     void wordWrapAndAlignment()
     {
         const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
@@ -617,6 +642,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::newRow("full batch") << true << u"Ягоды собраны после дождя, кислые; брожение бурное первые три дня."_s;
         QTest::newRow("fruit not in directory, no note") << false << QString();
+        // the longest note the journal keeps still leaves the card on one page
+        QTest::newRow("longest note") << true << QString(u"Долгое брожение, "_s).repeated(12).left(200);
     }
 
     void shippedCardShowsTheBatchOnOnePage()
