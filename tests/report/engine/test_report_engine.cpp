@@ -206,6 +206,19 @@ private slots:
         QCOMPARE(back.root().findByName(u"Memo1"_s)->prop(u"Left"_s), u"1.5"_s);
     }
 
+    void templateInWindowsEncodingIsRead()
+    {
+        const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                                          "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+                                          "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"")
+            + QByteArray("\xC2\xE8\xED\xEE") // "Вино" in Windows-1251
+            + QByteArray("\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>");
+        QStringList messages;
+        const Template t = readTemplate(xml, messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(t.root().findByName(u"M"_s)->text(), u"Вино"_s);
+    }
+
     void damagedTemplateIsReportedNotThrown_data()
     {
         QTest::addColumn<QByteArray>("xml");
