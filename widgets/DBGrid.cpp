@@ -417,7 +417,10 @@ bool DBGridDelegate::eventFilter(QObject *object, QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         bool handled = false;
-        guarded([&] { handled = m_grid->handleKey(key, true); });
+        if (!guarded([&] { handled = m_grid->handleKey(key, true); })) {
+            m_grid->syncFromDataSet();
+            return true;
+        }
         if (handled)
             return true;
         if (isEditingKey(key) && !m_grid->startEditing())
@@ -982,7 +985,11 @@ bool DBGrid::event(QEvent *event)
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     bool handled = false;
-    guarded([&] { handled = handleKey(event, false); });
+    if (!guarded([&] { handled = handleKey(event, false); })) {
+        // A refused post or delete: the key did its part, the grid shows where the data set is.
+        handled = true;
+        syncFromDataSet();
+    }
     if (handled) {
         event->accept();
         return;

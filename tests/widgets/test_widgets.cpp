@@ -534,6 +534,60 @@ private slots:
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Крыжовник"));
     }
 
+    void refusedPostKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("current");
+        QTest::newRow("Down") << "type:Айва key:Down" << 0;
+        QTest::newRow("a click") << "type:Айва click:3,0" << 0;
+        QTest::newRow("Insert") << "type:Айва key:Insert" << 0;
+    }
+
+    void refusedPostKeepsTheRow()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, current);
+        newJournal();
+        // Another connection changes the first fruit and keeps its lock: the post here is
+        // refused at once.
+        Database other;
+        other.setDatabaseName(m_db->databaseName());
+        other.open();
+        DataSet locker;
+        locker.setDatabase(&other);
+        setFruitStatements(locker);
+        locker.setAutoCommit(false);
+        locker.open();
+        locker.edit();
+        locker.setValue(QStringLiteral("SHUGAR"), 9.0);
+        locker.post();
+
+        auto ds = fruits();
+        DataSource source;
+        source.setDataSet(ds.get());
+        QWidget window;
+        new QVBoxLayout(&window);
+        auto *grid = new DBGrid(&window);
+        window.layout()->addWidget(grid);
+        window.resize(400, 500);
+        grid->addColumn(QStringLiteral("NAME"));
+        grid->setDataSource(&source);
+        ds->open();
+        activate(window);
+        grid->setFocus();
+        play(grid, script, grid);
+
+        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(ds->state(), DataSetState::Edit);
+        QCOMPARE(ds->asString(QStringLiteral("NAME")), QStringLiteral("Айва"));
+        QCOMPARE(ds->currentRow(), current);
+        QCOMPARE(grid->currentIndex().row(), current);
+        QCOMPARE(ds->recordCount(), 13);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Айва"));
+        other.defaultTransaction()->rollback();
+        ds->cancel();
+    }
+
     void readOnlyGridLeavesCommandKeysToTheWindow_data()
     {
         QTest::addColumn<int>("key");
