@@ -482,8 +482,9 @@ DBGrid::DBGrid(QWidget *parent)
         applyColumnWidths();
         syncFromDataSet();
     });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { syncFromDataSet(); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { syncFromDataSet(); });
+    // Rows fetched while the user scrolls must not pull the view back to the current row.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { syncFromDataSet(false); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { syncFromDataSet(false); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) {
                 if (!m_applyingWidths)
@@ -572,7 +573,7 @@ void DBGrid::userMove(F &&base)
     m_userMove = was;
 }
 
-void DBGrid::syncFromDataSet()
+void DBGrid::syncFromDataSet(bool reveal)
 {
     if (m_syncing)
         return;
@@ -591,8 +592,10 @@ void DBGrid::syncFromDataSet()
             if (selectionBehavior() == QAbstractItemView::SelectRows)
                 flags |= QItemSelectionModel::Rows;
             selectionModel()->setCurrentIndex(target, flags);
+            reveal = true;
         }
-        scrollTo(target);
+        if (reveal)
+            scrollTo(target);
     } else if (currentIndex().isValid()) {
         discardEditor();
         selectionModel()->clear();

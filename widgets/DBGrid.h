@@ -173,7 +173,8 @@ private:
     void deleteRow();
     void escape();
     bool isLastRow(int row) const;
-    void syncFromDataSet();
+    // Puts the view's current cell on the data set's row; reveal scrolls it into view.
+    void syncFromDataSet(bool reveal = true);
     void applyColumnWidths();
     void editorFocusLost();
     template<typename F>

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -364,6 +365,32 @@ private slots:
         QVERIFY(!grid->cellEditor());
         ds->close();
         QVERIFY(!grid->currentIndex().isValid());
+    }
+
+    void scrollingFetchesWithoutMovingTheRow()
+    {
+        auto ds = numbers(1000);
+        DataSource source;
+        source.setDataSet(ds.get());
+        DBGrid grid;
+        grid.addColumn(QStringLiteral("NAME"));
+        grid.setReadOnly(true);
+        grid.setDataSource(&source);
+        grid.resize(300, 300);
+        ds->open();
+        activate(grid);
+        const int first = grid.model()->rowCount();
+        QScrollBar *bar = grid.verticalScrollBar();
+        for (int i = 0; i < 2; ++i) {
+            bar->setValue(bar->maximum()); // at the end the view asks for more rows
+            QApplication::processEvents();
+        }
+        QVERIFY(grid.model()->rowCount() > first);
+        QVERIFY(grid.model()->rowCount() < 1000); // fetched in blocks, not all at once
+        QCOMPARE(ds->currentRow(), 0);
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QVERIFY(bar->value() > bar->maximum() / 2); // not pulled back to the current row
+        QVERIFY(!grid.visualRect(grid.model()->index(0, 0)).intersects(grid.viewport()->rect()));
     }
 
     // --- in-place editing of the fruit grid --------------------------------------------------
