@@ -163,8 +163,13 @@ void BatchCardReport::showPreview()
 #ifdef BRODILO_HAVE_PREVIEW
     PreviewWindow preview(m_parentWindow);
     preview.setObjectName(u"frxPreview"_s);
+    // Page settings and the designer change the template; the card is then built again.
     preview.setReport(m_prepared, &m_template, [this] {
-        m_prepared = prepare();
+        guarded([&] {
+            m_prepared = prepare();
+            if (!m_prepared.messages.isEmpty())
+                showMessages(m_prepared.messages);
+        });
         return m_prepared;
     });
     preview.setStatusText(m_status);

@@ -174,10 +174,15 @@ public:
         m_out = PreparedReport();
         m_pageNo = 0;
         m_seenErrors.clear();
-        for (const TemplateObject *page : m_tpl.pages()) {
-            if (!page->flag(u"Visible"_s, true))
-                continue;
-            preparePage(*page);
+        try {
+            for (const TemplateObject *page : m_tpl.pages()) {
+                if (!page->flag(u"Visible"_s, true))
+                    continue;
+                preparePage(*page);
+            }
+        } catch (const std::exception &e) {
+            // a data set failing while its rows are read: what was laid out so far stays
+            error(QString::fromUtf8(e.what()));
         }
         if (m_out.outline.isEmpty())
             for (int i = 0; i < int(m_out.pages.size()); ++i)

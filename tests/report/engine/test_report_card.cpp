@@ -6,6 +6,7 @@
 #include "report/BatchCardReport.h"
 #include "report/engine/Engine.h"
 #include "report/io/TemplateIO.h"
+#include "report/preview/PageSetupDialog.h"
 #include "report/preview/PreviewWindow.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,21 @@ class TestReportCard : public QObject
         m_report->ShowBatchCard(fruitId);
     }
 
+    // The usual hook: note what the preview shows, then close it.
+    void installStandardHook()
+    {
+        m_report->setPreviewShownHook([this](QWidget *w) {
+            auto *preview = qobject_cast<PreviewWindow *>(w);
+            QVERIFY(preview);
+            m_previewShown = preview->isVisible();
+            m_previewStatus = preview->statusText();
+            m_previewMaximized = preview->isMaximized() || preview->isFullScreen();
+            m_previewZoom = preview->pageView()->zoom();
+            m_printOpenDuringPreview = m_print->active();
+            preview->close();
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -138,17 +154,9 @@ private slots:
 
         m_report = std::make_unique<BatchCardReport>(m_plod.get(), m_print.get(), nullptr);
         m_report->setMessagesHandler([this](const QStringList &m) { m_engineMessages += m; });
-        m_report->setPreviewShownHook([this](QWidget *w) {
-            auto *preview = qobject_cast<PreviewWindow *>(w);
-            QVERIFY(preview);
-            m_previewShown = preview->isVisible();
-            m_previewStatus = preview->statusText();
-            m_previewMaximized = preview->isMaximized() || preview->isFullScreen();
-            m_previewZoom = preview->pageView()->zoom();
-            m_printOpenDuringPreview = m_print->active();
-            preview->close();
-        });
+        installStandardHook();
     }
+
 
     void init()
     {
@@ -270,6 +278,29 @@ private slots:
         print(1);
         QCOMPARE(m_report->lastPrepared().print.copies, 1);
         QVERIFY(!m_report->lastPrepared().outlineVisible);
+    }
+
+    void pageSettingsInThePreviewBuildTheCardAgain()
+    {
+        writeTemplate(smallTemplate(u"A"_s));
+        bool landscape = false;
+        QString batch;
+        m_report->setPreviewShownHook([&](QWidget *w) {
+            auto *preview = qobject_cast<PreviewWindow *>(w);
+            PageSettings settings;
+            settings.paperMm = QSizeF(297, 210);
+            settings.landscape = true;
+            preview->applyPageSettings(settings);
+            landscape = !preview->report().pages.empty() && preview->report().pages[0].landscape;
+            batch = itemText(preview->report(), u"Batch"_s);
+            preview->close();
+        });
+        print(1);
+        installStandardHook();
+        QVERIFY(landscape);
+        QCOMPARE(batch, u"A Крыжовенное"_s); // the batch is still there while the preview is open
+        QVERIFY(m_engineMessages.isEmpty());
+        QVERIFY(!m_print->active());
     }
 
     void damagedTemplateGoesToTheEnginesMessage()
