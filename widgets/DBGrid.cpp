@@ -878,10 +878,22 @@ bool DBGrid::handleKey(QKeyEvent *event, bool fromEditor)
         syncFromDataSet();
         return true;
     }
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && modifiers == Qt::ControlModifier) {
+        // The data set's first and last row: Ctrl+End reads every row, as the last row must.
+        if (commitEditor() && dataSource() && dataSource()->checkBrowseMode()) {
+            if (DataSet *ds = dataSet(); ds && ds->active()) {
+                if (key == Qt::Key_Home)
+                    ds->first();
+                else
+                    ds->last();
+            }
+        }
+        syncFromDataSet();
+        return true;
+    }
     if (m_readOnly)
         return false;
     const bool plain = modifiers == Qt::NoModifier;
-    const bool ctrl = modifiers == Qt::ControlModifier;
     switch (key) {
     case Qt::Key_Escape:
         if (!plain)
@@ -931,19 +943,6 @@ bool DBGrid::handleKey(QKeyEvent *event, bool fromEditor)
             return false;
         if (commitEditor())
             userMove([&] { QTableView::keyPressEvent(event); });
-        break;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (!ctrl)
-            return false;
-        if (commitEditor() && dataSource()->checkBrowseMode()) {
-            if (DataSet *ds = dataSet(); ds && ds->active()) {
-                if (key == Qt::Key_Home)
-                    ds->first();
-                else
-                    ds->last();
-            }
-        }
         break;
     default:
         if (fromEditor || !isEditingKey(event) || key == Qt::Key_Delete

@@ -350,7 +350,8 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(2, 0)).center());
         QCOMPARE(ds->currentRow(), 2);
-        ds->last();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); // the last row of all
+        QCOMPARE(ds->currentRow(), 599);
         QCOMPARE(grid->model()->rowCount(), 600);
         QCOMPARE(grid->currentIndex().row(), 599);
         // Down on the last row of a read-only grid appends nothing.
