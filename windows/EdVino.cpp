@@ -362,8 +362,14 @@ void TEdVinoForm::buildForm()
         { "Label7", QStringLiteral("Кислотность вина, %:"), m_edit[6], true },
         { "Label5", QStringLiteral("Градус:"), m_edit[7], true },
     };
+    // Wide enough for a whole date beside its calendar button and a usual fruit name.
+    const QFontMetrics fm(font());
+    const int inputWidth = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fm.height() + 16;
+    m_lookup->setMinimumContentsLength(16);
+    m_lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     int r = 0;
     for (const Row &row : rows) {
+        row.input->setMinimumWidth(qMax(row.input->minimumWidth(), inputWidth));
         QLabel *l = label(row.name, row.text, m_group1);
         l->setBuddy(row.input);
         if (row.blue) {
@@ -381,7 +387,9 @@ void TEdVinoForm::buildForm()
     g1->addWidget(noteLabel, r++, 0, 1, 2);
     g1->addWidget(m_memo, r, 0, 1, 2);
     g1->setRowStretch(r, 1);
-    m_memo->setMinimumHeight(48);
+    // A few lines; the memo takes what the window gives beyond that.
+    m_memo->setMinimumHeight(m_memo->fontMetrics().lineSpacing() * 3 + 10);
+    m_memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     // Right column, top: the results.
     m_group2 = new QGroupBox(QStringLiteral("Расчётные данные"), this);
@@ -431,6 +439,7 @@ void TEdVinoForm::buildForm()
     };
     r = 0;
     for (const auto &[name, text, input] : stageRows) {
+        input->setMinimumWidth(inputWidth);
         QLabel *l = label(name, text, m_group3);
         l->setBuddy(input);
         g3->addWidget(l, r, 0);

@@ -11,6 +11,7 @@
 #include "widgets/DBNavigator.h"
 #include "widgets/DataSource.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -113,6 +114,36 @@ void TPlodForm::FormActivate()
 {
     if (!m_table->active())
         m_table->open();
+    fitColumnTitles();
+}
+
+// The designed widths were made for a narrower font. A column whose title would be cut is
+// widened, and the columns with room to spare give that width back, so the designed total
+// still fits the grid.
+void TPlodForm::fitColumnTitles()
+{
+    const QAbstractItemModel *model = m_grid->model();
+    const QFontMetrics fm(m_grid->horizontalHeader()->font());
+    const int count = model->columnCount();
+    QList<int> width(count), need(count);
+    int excess = 0;
+    for (int col = 0; col < count; ++col) {
+        need[col] = fm.horizontalAdvance(model->headerData(col, Qt::Horizontal).toString()) + 16;
+        width[col] = m_grid->columnWidth(col);
+        if (width[col] < need[col]) {
+            excess += need[col] - width[col];
+            width[col] = need[col];
+        }
+    }
+    for (int col = count - 1; col >= 0 && excess > 0; --col) {
+        const int give = qMin(excess, qMax(0, width[col] - need[col]));
+        width[col] -= give;
+        excess -= give;
+    }
+    for (int col = 0; col < count; ++col) {
+        if (m_grid->columnWidth(col) != width[col])
+            m_grid->setColumnWidth(col, width[col]);
+    }
 }
 
 // Closing keeps what was typed: a changed or new row is posted first (an appended row with

@@ -45,6 +45,7 @@ private:
     void FormActivate();
     bool FormClose();
     void FormDestroy();
+    void fitColumnTitles();
 
     journal::DataSet *m_table = nullptr;
     widgets::DataSource *m_source = nullptr;

@@ -105,6 +105,7 @@ private slots:
     void printShowsTheStoredFruit();
     void hintsAreSetOnCreation();
     void failedSaveKeepsEverythingTyped();
+    void layoutShowsEveryText();
 
 private:
     void makeJournal(bool withFruits);
@@ -707,6 +708,54 @@ void TestEdVino::failedSaveKeepsEverythingTyped()
     QCOMPARE(rows.first().value(QStringLiteral("SUSLOVOLUME")).toDouble(), 30.0);
     QCOMPARE(rows.first().value(QStringLiteral("NAME")).toString(), QStringLiteral("Крыжовенное"));
     QCOMPARE(rows.first().value(QStringLiteral("SUSLOFINAL")).toDouble(), 37.5);
+}
+
+// Every caption and value fits where the layout put it, at the designed size and at its
+// smallest. With BRODILO_SCREENSHOT_DIR set the add mode is saved there as a picture.
+void TestEdVino::layoutShowsEveryText()
+{
+    makeJournal(true);
+    auto dlg = openDialog(1, 0);
+    for (const QSize &size : { QSize(560, 330), QSize(1, 1) }) {
+        dlg->resize(size);
+        QApplication::processEvents();
+        for (QLabel *l : dlg->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(dlg.get()) || l->text().isEmpty())
+                continue;
+            QVERIFY2(l->width() >= l->minimumSizeHint().width(), qPrintable(l->objectName()));
+            const QRect inDialog(l->mapTo(dlg.get(), QPoint(0, 0)), l->size());
+            QVERIFY2(dlg->rect().contains(inDialog), qPrintable(l->objectName()));
+        }
+        for (auto *b : dlg->findChildren<QPushButton *>()) {
+            if (!b->isVisibleTo(dlg.get()))
+                continue;
+            const QRect inDialog(b->mapTo(dlg.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(dlg->rect().contains(inDialog), qPrintable(b->objectName()));
+        }
+    }
+    // The buttons stay at the bottom right when the dialog grows.
+    dlg->resize(dlg->width() + 200, dlg->height() + 100);
+    QApplication::processEvents();
+    auto *cancel = dlg->findChild<QPushButton *>(QStringLiteral("Button2"));
+    const QRect c(cancel->mapTo(dlg.get(), QPoint(0, 0)), cancel->size());
+    QVERIFY(dlg->width() - c.right() < 30);
+    QVERIFY(dlg->height() - c.bottom() < 30);
+
+    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        dlg->resize(560, 330); // as it opens: the layout's minimum where that is larger
+        QApplication::processEvents();
+        const QString suffix = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? u"-200"_s : QString();
+        QVERIFY(dlg->grab().save(dir + u"/edvino-add"_s + suffix + u".png"_s));
+        // The hint of the degree input, the longest of them.
+        QWidget *edit7 = dlg->findChild<QWidget *>(QStringLiteral("sDBEdit7"));
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), edit7->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(edit7, &help);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"sAlphaHints1Window" && w->isVisible())
+                QVERIFY(w->grab().save(dir + u"/edvino-hint"_s + suffix + u".png"_s));
+        }
+    }
 }
 
 QTEST_MAIN(TestEdVino)

@@ -310,9 +310,10 @@ void TestPlod::scripted_data()
                          u"state:Edit"_s, u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"errors:1"_s }
         << 0 << QStringList { u"Смородина чёрная|3|8"_s } << QStringList {} << 0;
 
-    QTest::newRow("a name WIN1251 cannot hold is refused, nothing stored")
+    QTest::newRow("a name WIN1251 cannot hold is refused; window stays open")
         << QStringList { u"goto:0:NAME"_s, u"key:Insert"_s, u"type:葡萄"_s, u"key:Up"_s, u"errors:1"_s,
-                         u"error:葡"_s, u"close"_s, u"open:no"_s }
+                         u"error:葡"_s, u"state:Insert"_s, u"close"_s, u"open:yes"_s, u"errors:2"_s,
+                         u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"open:no"_s }
         << 0 << QStringList {} << QStringList { u"葡萄"_s } << 0;
 
     QTest::newRow("Ctrl+Delete asks; Cancel keeps, OK deletes")
@@ -545,6 +546,14 @@ void TestPlod::windowLooks()
     form.resize(form.width() + 100, form.height() + 80);
     QApplication::processEvents();
     QCOMPARE(form.sDBGrid1()->size(), before + QSize(100, 80));
+
+    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        form.resize(366, 441);
+        QApplication::processEvents();
+        const QString suffix = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? QStringLiteral("-200") : QString();
+        QVERIFY(form.grab().save(dir + QStringLiteral("/plod") + suffix + QStringLiteral(".png")));
+    }
     form.close();
 }
 
