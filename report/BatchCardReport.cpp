@@ -5,25 +5,15 @@
 #include "report/engine/DataProvider.h"
 #include "report/engine/Engine.h"
 #include "report/io/TemplateIO.h"
-#include "report/render/PagePainter.h"
+#include "report/preview/PreviewWindow.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
-
-#if __has_include("report/preview/PreviewWindow.h")
-#include "report/preview/PreviewWindow.h"
-#define BRODILO_HAVE_PREVIEW 1
-#endif
 
 #include <cerrno>
 #include <cstring>
@@ -32,35 +22,6 @@
 namespace brodilo::report {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-#ifndef BRODILO_HAVE_PREVIEW
-// Shows page 1 only: stands in while the full preview is not part of the build.
-class PagePreview : public QWidget
-{
-public:
-    explicit PagePreview(const PreparedReport &r, QWidget *parent) : QWidget(parent), m_report(r)
-    {
-        const QSizeF s = r.pages.empty() ? QSizeF(794, 1123) : r.pages.front().size;
-        setFixedSize(s.toSize());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::gray);
-        if (!m_report.pages.empty())
-            paintPage(p, m_report.pages.front(), QRectF(rect()));
-    }
-
-private:
-    const PreparedReport &m_report;
-};
-#endif
-
-} // namespace
 
 BatchCardReport::BatchCardReport(journal::DataSet *plod, journal::DataSet *printSuslo, QWidget *parentWindow)
     : QObject(parentWindow), m_plod(plod), m_printSuslo(printSuslo), m_parentWindow(parentWindow)
@@ -160,7 +121,6 @@ void BatchCardReport::showMessages(const QStringList &messages)
 
 void BatchCardReport::showPreview()
 {
-#ifdef BRODILO_HAVE_PREVIEW
     PreviewWindow preview(m_parentWindow);
     preview.setObjectName(u"frxPreview"_s);
     // Page settings and the designer change the template; the card is then built again.
@@ -173,19 +133,6 @@ void BatchCardReport::showPreview()
         return m_prepared;
     });
     preview.setStatusText(m_status);
-#else
-    QDialog preview(m_parentWindow);
-    preview.setObjectName(u"frxPreview"_s);
-    preview.setWindowTitle(u"Предварительный просмотр"_s);
-    auto *layout = new QVBoxLayout(&preview);
-    auto *scroll = new QScrollArea(&preview);
-    scroll->setWidget(new PagePreview(m_prepared, scroll));
-    layout->addWidget(scroll);
-    auto *status = new QLabel(m_status, &preview);
-    status->setObjectName(u"StatusLabel"_s);
-    layout->addWidget(status);
-    preview.resize(860, 700);
-#endif
     // Not maximised and at 100 % whatever the template says: the program's preview settings.
     preview.setWindowState(preview.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     if (m_previewHook)
