@@ -152,7 +152,7 @@ void PreviewWindow::buildUi()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setIconSize(QSize(22, 22));
     layout->addWidget(m_toolBar);
     QToolBar *bar = m_toolBar;
 
@@ -187,7 +187,7 @@ void PreviewWindow::buildUi()
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_zoomBox->setMinimumContentsLength(11);
+    m_zoomBox->setMinimumContentsLength(10);
     for (int z : { 25, 50, 75, 100, 150, 200, 300, 400 })
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     m_zoomBox->addItem(QStringLiteral("По ширине"), -1);
@@ -265,7 +265,7 @@ void PreviewWindow::buildUi()
     m_pageEdit = new QLineEdit(bar);
     m_pageEdit->setObjectName(QStringLiteral("edPage"));
     m_pageEdit->setAlignment(Qt::AlignCenter);
-    m_pageEdit->setFixedWidth(48);
+    m_pageEdit->setFixedWidth(40);
     m_pageEdit->setToolTip(QStringLiteral("Номер страницы"));
     bar->addWidget(m_pageEdit);
     connect(m_pageEdit, &QLineEdit::returnPressed, this,
@@ -291,7 +291,7 @@ void PreviewWindow::buildUi()
                 findNext();
         });
 
-    for (QAction *action : { m_print, m_export, close })
+    for (QAction *action : { m_print, close })
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
@@ -1015,11 +1015,12 @@ void PreviewWindow::storePlacement() const
     try {
         settings::SettingsStore store;
         if (store.OpenKey(settingsKey(), true)) {
-            const QRect g = geometry();
-            store.WriteInteger(QStringLiteral("Left"), g.left());
-            store.WriteInteger(QStringLiteral("Top"), g.top());
-            store.WriteInteger(QStringLiteral("Width"), g.width());
-            store.WriteInteger(QStringLiteral("Height"), g.height());
+            // The frame's corner (what move() takes back) and the inner size (what resize() takes).
+            const QPoint corner = frameGeometry().topLeft();
+            store.WriteInteger(QStringLiteral("Left"), corner.x());
+            store.WriteInteger(QStringLiteral("Top"), corner.y());
+            store.WriteInteger(QStringLiteral("Width"), width());
+            store.WriteInteger(QStringLiteral("Height"), height());
         }
     } catch (const std::exception &) {
         // Placement is a convenience; the preview closes anyway.
