@@ -1,0 +1,169 @@
+#include "windows/options.h"
+
+#include "core/Guarded.h"
+#include "report/BatchCardReport.h"
+#include "settings/SettingsStore.h"
+#include "skins/FormSkinSelect.h"
+#include "skins/SkinManager.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace brodilo::windows {
+
+namespace {
+
+const QString brodiloKey = u"Software\\Kvelmar\\Brodilo"_s;
+
+// Button2 keeps its distances to the right and bottom edges of the designed 275 x 226.
+constexpr int exitRightGap = 275 - (180 + 73);
+constexpr int exitBottomGap = 226 - (181 + 25);
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
+                        const QRect &at)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(at);
+    // No button of this window is its default button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TOptionsForm::TOptionsForm(skins::SkinManager *skins, QWidget *parent)
+    : QDialog(parent), m_skins(skins)
+{
+    setObjectName(u"OptionsForm"_s);
+    setWindowTitle(u"Настройки"_s);
+    // A sizable tool window: a thin caption bar with only the close box.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    QFont f;
+    f.setFamilies({ u"MS Sans Serif"_s, u"DejaVu Sans"_s });
+    f.setPointSize(8);
+    setFont(f);
+    resize(275, 226);
+
+    // Created in the tab order: Button1, Button2, GroupBox1 (CheckBox1, Button3).
+    m_button1 = makeButton(this, u"Button1"_s, u"Дизайнер отчётов"_s, { 24, 132, 229, 25 });
+    m_button1->setToolTip(
+            u"Делает папку программы текущей, чтобы шаблон карточки note.fr3 нашёлся.\n"
+            "Сам дизайнер открывается кнопкой правки в окне просмотра карточки партии."_s);
+    m_button2 = makeButton(this, u"Button2"_s, u"Выход"_s, { 180, 181, 73, 25 });
+    m_groupBox1 = new QGroupBox(u"Стиль оформления "_s, this);
+    m_groupBox1->setObjectName(u"GroupBox1"_s);
+    m_groupBox1->setGeometry(16, 24, 251, 89);
+    m_checkBox1 = new QCheckBox(u"Использовать стили"_s, m_groupBox1);
+    m_checkBox1->setObjectName(u"CheckBox1"_s);
+    m_checkBox1->setGeometry(16, 24, 185, 17);
+    m_checkBox1->setChecked(false);
+    m_button3 = makeButton(m_groupBox1, u"Button3"_s, u"Выбрать стиль"_s, { 8, 47, 229, 25 });
+
+    // Only the user's clicks run the handlers: FormActivate sets the tick without storing it.
+    connect(m_checkBox1, &QCheckBox::clicked, this, [this] { guarded([&] { CheckBox1Click(); }); });
+    connect(m_button1, &QPushButton::clicked, this, [this] { guarded([&] { Button1Click(); }); });
+    connect(m_button2, &QPushButton::clicked, this, [this] { guarded([&] { Button2Click(); }); });
+    connect(m_button3, &QPushButton::clicked, this, [this] { guarded([&] { Button3Click(); }); });
+}
+
+void TOptionsForm::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        if (!m_placed) {
+            // Centred on the desktop the first time; afterwards it opens where it was left.
+            QScreen *screen = parentWidget() ? parentWidget()->screen() : nullptr;
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            if (screen) {
+                const QRect desk = screen->availableGeometry();
+                move(desk.center() - QPoint(width() / 2, height() / 2));
+            }
+            m_placed = true;
+        }
+        m_activationDue = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+bool TOptionsForm::event(QEvent *event)
+{
+    // The set-up runs once per showing and again after the skin chooser closed; a message box
+    // that it caused itself does not bring it back when the box closes.
+    if (event->type() == QEvent::WindowActivate && m_activationDue) {
+        m_activationDue = false;
+        guarded([&] { FormActivate(); });
+    }
+    return QDialog::event(event);
+}
+
+void TOptionsForm::FormActivate()
+{
+    settings::SettingsStore store;
+    if (store.OpenKey(brodiloKey, true) && store.ValueExists(u"style"_s))
+        m_checkBox1->setChecked(store.ReadBool(u"style"_s));
+}
+
+void TOptionsForm::CheckBox1Click()
+{
+    const bool on = m_checkBox1->isChecked();
+    settings::SettingsStore store;
+    store.OpenKey(brodiloKey, true);
+    // Stored before the look changes: a refused write leaves the styling as it was.
+    store.WriteBool(u"style"_s, on);
+    m_skins->setActive(on);
+    store.CloseKey();
+}
+
+void TOptionsForm::Button1Click()
+{
+    report::BatchCardReport::ChangeToExecutableFolder();
+}
+
+void TOptionsForm::Button2Click()
+{
+    close();
+}
+
+void TOptionsForm::Button3Click()
+{
+    QString chosen;
+    // The chooser's closing activates this window again.
+    m_activationDue = true;
+    skins::TFormSkinSelect::choose(*m_skins, chosen, this);
+    settings::SettingsStore store;
+    store.OpenKey(brodiloKey, true);
+    // The name in effect, the unchanged one after Cancel.
+    store.WriteString(u"stylename"_s, m_skins->SkinName());
+    m_skins->ReloadSkin();
+    store.CloseKey();
+}
+
+void TOptionsForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_button2->move(width() - exitRightGap - m_button2->width(),
+                    height() - exitBottomGap - m_button2->height());
+}
+
+void TOptionsForm::keyPressEvent(QKeyEvent *event)
+{
+    // No cancel button: Esc does not close the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace brodilo::windows
