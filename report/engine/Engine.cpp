@@ -873,19 +873,22 @@ private:
             box.wordWrap = it.wordWrap && !o.flag(u"AutoWidth"_s);
             box.hAlign = it.hAlign;
             box.vAlign = it.vAlign;
-            TextLayoutResult lay = layoutText(text, it.font, r.size(), box);
+            // Text turned by a quarter lies in a box of swapped sides.
+            const bool sideways = std::lround(std::fabs(it.rotation)) % 180 == 90;
+            auto boxOf = [&](const QSizeF &s) { return sideways ? s.transposed() : s; };
+            TextLayoutResult lay = layoutText(text, it.font, boxOf(r.size()), box);
             const QString stretch = o.prop(u"StretchMode"_s);
             bool relayout = false;
-            if (o.flag(u"AutoWidth"_s) && lay.textWidth > 0) {
+            if (o.flag(u"AutoWidth"_s) && lay.textWidth > 0 && !sideways) {
                 it.rect.setWidth(lay.textWidth);
                 relayout = true;
             }
-            if ((stretch == u"smActualHeight"_s || stretch == u"smMaxHeight"_s) && lay.textHeight > r.height()) {
+            if ((stretch == u"smActualHeight"_s || stretch == u"smMaxHeight"_s) && lay.textHeight > r.height() && !sideways) {
                 it.rect.setHeight(lay.textHeight);
                 relayout = true;
             }
             if (relayout)
-                lay = layoutText(text, it.font, it.rect.size(), box);
+                lay = layoutText(text, it.font, boxOf(it.rect.size()), box);
             it.lines = std::move(lay.lines);
             break;
         }

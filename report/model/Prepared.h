@@ -52,7 +52,7 @@ struct PreparedItem
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
-    double rotation = 0;  // degrees (0 only drawn for now: kept for exports)
+    double rotation = 0;  // degrees, counter-clockwise; lines are laid out in the turned box
 
     // Line: from rect.topLeft() to rect.bottomRight() (a zero width or height for straight ones).
     double lineWidth = 1;

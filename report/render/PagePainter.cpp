@@ -76,7 +76,15 @@ void PagePainter::paintItem(QPainter &p, const PreparedItem &it) const
             p.setClipRect(it.rect.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
             p.setFont(it.font);
             p.setPen(it.textColor.isValid() ? it.textColor : QColor(Qt::black));
-            const QPointF origin = it.rect.topLeft();
+            QPointF origin = it.rect.topLeft();
+            if (it.rotation != 0) {
+                // lines were laid out in the turned box; turn about the centre (counter-clockwise)
+                const bool sideways = std::lround(std::fabs(it.rotation)) % 180 == 90;
+                const QSizeF box = sideways ? it.rect.size().transposed() : it.rect.size();
+                p.translate(it.rect.center());
+                p.rotate(-it.rotation);
+                origin = QPointF(-box.width() / 2, -box.height() / 2);
+            }
             for (const TextLine &l : it.lines) {
                 if (!l.justified) {
                     p.drawText(origin + l.baseline, l.text);

@@ -760,6 +760,31 @@ private slots:
         QCOMPARE(QColor(img.pixel(150, 50)), QColor(Qt::white));
     }
 
+    void turnedTextStaysInItsBox()
+    {
+        const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
+                              "<TfrxMemoView Name=\"R\" Left=\"100\" Width=\"30\" Height=\"160\" Rotation=\"90\" Font.Height=\"-16\" Text=\"Снизу вверх\"/>"
+                              "</TfrxReportTitle>"_s;
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(bands), messages);
+        const PreparedReport r = prepareReport(t, {}, messages);
+        const PreparedItem *it = item(r.pages[0], u"R"_s);
+        QCOMPARE(it->lines.size(), 1); // the long side holds the line
+        const QImage img = renderPageImage(r.pages[0], 96);
+        const QRect box = it->rect.toRect();
+        int inside = 0, outside = 0;
+        QRect ink;
+        for (int y = box.top() - 40; y < box.bottom() + 40; ++y)
+            for (int x = box.left() - 40; x < box.right() + 40; ++x)
+                if (img.valid(x, y) && qGray(img.pixel(x, y)) < 128) {
+                    (box.adjusted(-1, -1, 1, 1).contains(x, y) ? inside : outside)++;
+                    ink |= QRect(x, y, 1, 1);
+                }
+        QVERIFY(inside > 100);
+        QCOMPARE(outside, 0);
+        QVERIFY(ink.height() > 3 * ink.width()); // the line runs up the box
+    }
+
     void painterDrawsTextInsideItsBox()
     {
         const Template t = parse(sampleTemplate);
