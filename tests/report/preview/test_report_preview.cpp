@@ -565,6 +565,28 @@ void TestReportPreview::exportsOfPreparedCard()
     XlsxExporter().exportReport(card, xlsxPath);
     const QString strings = run(QStringLiteral("unzip"),
         { QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/sharedStrings.xml") });
+    // Merged cells never overlap: Excel refuses such a workbook.
+    const QString sheet = run(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/worksheets/sheet1.xml") });
+    static const QRegularExpression mergeRef(
+        QStringLiteral("<mergeCell ref=\"([A-Z]+)(\\d+):([A-Z]+)(\\d+)\""));
+    const auto column = [](const QString &letters) {
+        int n = 0;
+        for (QChar c : letters)
+            n = n * 26 + (c.unicode() - u'A' + 1);
+        return n;
+    };
+    QList<QRect> merged;
+    for (auto it = mergeRef.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        merged.append(QRect(QPoint(column(m.captured(1)), m.captured(2).toInt()),
+            QPoint(column(m.captured(3)), m.captured(4).toInt())));
+    }
+    QVERIFY(merged.size() > 3);
+    for (int i = 0; i < merged.size(); ++i)
+        for (int j = i + 1; j < merged.size(); ++j)
+            QVERIFY2(!merged[i].intersects(merged[j]),
+                qPrintable(QStringLiteral("%1 / %2").arg(i).arg(j)));
     const QString rtfPath = m_dir->filePath(QStringLiteral("card.rtf"));
     RtfExporter().exportReport(card, rtfPath);
     QFile rtf(rtfPath);
