@@ -79,6 +79,13 @@ int DBDateEdit::dateValue() const
     return dayNumber(m_accepted);
 }
 
+QString DBDateEdit::fieldText() const
+{
+    // Always the mask's form, whatever display format the field may carry.
+    const QVariant value = link()->value();
+    return value.isNull() ? QString() : value.toDate().toString(dateFormat);
+}
+
 QVariant DBDateEdit::parseText() const
 {
     const QString shown = displayText();

@@ -31,6 +31,7 @@ public:
     void pickDate(const QDate &date);
 
 protected:
+    QString fieldText() const override;
     QVariant parseText() const override;
     void reload() override;
     void acceptValue(const QVariant &value) override;
