@@ -484,8 +484,17 @@ void TEdVinoForm::buildForm()
 
     // Handlers of the inputs.
     for (int no : { 2, 3, 5, 6, 7 }) {
-        connect(m_edit[no], &QLineEdit::textChanged, this,
-                [this] { guarded([&] { DBEditChange(); }); });
+        widgets::DBEdit *edit = m_edit[no];
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            guarded([&] {
+                // A typed character has not reached the row: recalculating would only
+                // rewrite the row's own results, and a write repaints every input, the
+                // one being typed into too. Field changes show the field's own text.
+                if (m_table1->active() && edit->text() != m_table1->displayText(edit->dataField()))
+                    return;
+                DBEditChange();
+            });
+        });
     }
     for (int no : { 2, 3, 4, 5, 6, 7 }) {
         connect(m_edit[no], &widgets::DBEdit::left, this,

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <bit>
 #include <memory>
@@ -106,6 +107,9 @@ private slots:
     void hintsAreSetOnCreation();
     void failedSaveKeepsEverythingTyped();
     void layoutShowsEveryText();
+    void bareBatchShowsTooFewData();
+    void tabOrder();
+    void execReturnsAcceptedWhenSaved();
 
 private:
     void makeJournal(bool withFruits);
@@ -756,6 +760,95 @@ void TestEdVino::layoutShowsEveryText()
                 QVERIFY(w->grab().save(dir + u"/edvino-hint"_s + suffix + u".png"_s));
         }
     }
+}
+
+// A stored batch without results or dates (written by another program): the dialog shows
+// "мало данных" and the designed caption, and a change stores fresh results.
+void TestEdVino::bareBatchShowsTooFewData()
+{
+    makeJournal(true);
+    journal::DataSet ds;
+    ds.setDatabase(m_db.get());
+    ds.setSelectSql(QStringLiteral("SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, SUSLOVOLUME, "
+                                   "KISLOTAVINO, GRADUS FROM SUSLO"));
+    ds.setInsertSql(QStringLiteral(
+        "INSERT INTO SUSLO( ID, PLODID, SHUGARPLOD, KISLOTAPLOD, SUSLOVOLUME, KISLOTAVINO, "
+        "GRADUS ) VALUES( :ID, :PLODID, :SHUGARPLOD, :KISLOTAPLOD, :SUSLOVOLUME, :KISLOTAVINO, "
+        ":GRADUS )"));
+    ds.setKeyField(QStringLiteral("ID"));
+    ds.setGeneratorName(QStringLiteral("SUSLO_ID"));
+    ds.open();
+    ds.insert();
+    ds.setValue(QStringLiteral("SHUGARPLOD"), 10.0);
+    ds.setValue(QStringLiteral("KISLOTAPLOD"), 1.0);
+    ds.setValue(QStringLiteral("SUSLOVOLUME"), 20.0);
+    ds.setValue(QStringLiteral("KISLOTAVINO"), 0.8);
+    ds.setValue(QStringLiteral("GRADUS"), 12.0);
+    ds.post();
+    const int id = ds.asInteger(QStringLiteral("ID"));
+    ds.close();
+
+    for (int mode : { 3, 2 }) {
+        auto dlg = openDialog(mode, id);
+        for (const char *value : { "Label13", "Label14", "Label15", "Label16", "Label21" })
+            runStep(*dlg, QStringLiteral("text:%1:мало данных").arg(QString::fromUtf8(value)));
+        runStep(*dlg, QStringLiteral("text:Label12:и через 4 дня, кг:"));
+        if (mode == 3) {
+            runStep(*dlg, QStringLiteral("click:Button2"));
+            continue;
+        }
+        // The first typed key recalculates nothing, so nothing repaints the typed text away.
+        for (const char *step : { "clear:sDBEdit5", "type:sDBEdit5:40", "text:sDBEdit5:40",
+                                  "text:Label21:мало данных", "focus:sDBEdit1",
+                                  "text:Label21:50,000", "text:Label12:и через 4 дня, кг:",
+                                  "click:Button1" })
+            runStep(*dlg, QString::fromUtf8(step));
+        QVERIFY(!dlg->isVisible());
+    }
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+    const Row row = batches().first();
+    QCOMPARE(row.value(QStringLiteral("SUSLOVOLUME")).toDouble(), 40.0);
+    QCOMPARE(row.value(QStringLiteral("SUSLOFINAL")).toDouble(), 50.0);
+    QVERIFY(row.value(QStringLiteral("DATABEG")).isNull());
+    QVERIFY(row.value(QStringLiteral("DATALAST")).isNull());
+}
+
+void TestEdVino::tabOrder()
+{
+    makeJournal(true);
+    auto dlg = openDialog(2, seedBatch());
+    const QStringList expected = { u"Button1"_s,      u"Button2"_s,      u"sDBEdit1"_s,
+                                   u"sDBLookupComboBox1"_s, u"sDBEdit2"_s, u"sDBEdit3"_s,
+                                   u"sDBEdit4"_s,     u"sDBEdit5"_s,     u"sDBEdit6"_s,
+                                   u"sDBEdit7"_s,     u"sDBMemo1"_s,     u"sDBDateEdit1"_s,
+                                   u"sDBEdit8"_s,     u"sDBDateEdit2"_s, u"sDBDateEdit3"_s,
+                                   u"Button3"_s,      u"Button1"_s };
+    dlg->findChild<QWidget *>(expected.first())->setFocus(Qt::TabFocusReason);
+    QStringList seen;
+    for (int i = 0; i < expected.size(); ++i) {
+        QWidget *w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget(); // a control's inner part
+        seen << (w ? w->objectName() : QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(seen, expected);
+    runStep(*dlg, QStringLiteral("click:Button2"));
+}
+
+void TestEdVino::execReturnsAcceptedWhenSaved()
+{
+    makeJournal(true);
+    TEdVinoForm dlg(m_db.get(), {}, nullptr);
+    for (const auto &[key, result] : { std::pair { Qt::Key_Return, QDialog::Accepted },
+                                       std::pair { Qt::Key_Escape, QDialog::Rejected } }) {
+        dlg.setEditMode(1);
+        QTimer::singleShot(0, &dlg, [&dlg, key = key] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, key);
+        });
+        QCOMPARE(dlg.exec(), int(result));
+    }
+    QCOMPARE(batches().size(), 1);
 }
 
 QTEST_MAIN(TestEdVino)
