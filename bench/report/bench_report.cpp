@@ -118,7 +118,8 @@ void BM_PaintFirstPagePdf(benchmark::State &state)
 }
 BENCHMARK(BM_PaintFirstPagePdf)->Unit(benchmark::kMillisecond);
 
-// The floor: the same strings at the same places, one font, straight into the PDF.
+// The floor: the same strings at the same places in the same fonts, straight into the PDF
+// (no frames, fills, shapes or clipping).
 void BM_BarePainterPdf(benchmark::State &state)
 {
     const PreparedReport r = prepared();
@@ -132,12 +133,13 @@ void BM_BarePainterPdf(benchmark::State &state)
         pdf.setResolution(600);
         QPainter p(&pdf);
         p.scale(600.0 / 96, 600.0 / 96);
-        QFont f(u"Liberation Sans"_s);
-        f.setPixelSize(13);
-        p.setFont(f);
-        for (const PreparedItem &it : r.pages[0].items)
+        for (const PreparedItem &it : r.pages[0].items) {
+            if (it.lines.isEmpty())
+                continue;
+            p.setFont(it.font);
             for (const TextLine &l : it.lines)
                 p.drawText(it.rect.topLeft() + l.baseline, l.text);
+        }
         p.end();
         benchmark::DoNotOptimize(data.size());
     }
