@@ -796,16 +796,14 @@ private:
     {
         if (!o.flag(u"AllowExpressions"_s, true))
             return text;
-        QChar open = u'[', close = u']';
+        QString open = u"["_s, close = u"]"_s;
         const QString delims = o.prop(u"ExpressionDelimiters"_s, u"[,]"_s);
-        if (delims.size() == 3 && delims[1] == u',') {
-            open = delims[0];
-            close = delims[2];
+        if (const int comma = delims.indexOf(u','); comma > 0 && comma < delims.size() - 1) {
+            open = delims.left(comma);
+            close = delims.mid(comma + 1);
         }
         const bool hideZeros = o.flag(u"HideZeros"_s);
-        return expandText(
-            text,
-            [&](const QString &inner) {
+        auto expandOne = [&](const QString &inner) {
                 QString expr = inner;
                 DisplayFormat f = fmt;
                 // "[<v> #n%2.2f]": a format of its own for this expression
@@ -822,8 +820,24 @@ private:
                 if (hideZeros && isNumeric(v) && toNumber(v, n) && n == 0)
                     return QString();
                 return formatValue(v, f, m_opt.locale);
-            },
-            open, close);
+            };
+        if (open.size() == 1 && close.size() == 1)
+            return expandText(text, expandOne, open[0], close[0]);
+        // delimiters of several characters ("<%,%>"): no nesting
+        QString out;
+        int i = 0;
+        while (i < text.size()) {
+            const int b = text.indexOf(open, i);
+            const int e = b < 0 ? -1 : text.indexOf(close, b + open.size());
+            if (e < 0) {
+                out += QStringView(text).mid(i);
+                break;
+            }
+            out += QStringView(text).mid(i, b - i);
+            out += expandOne(text.mid(b + open.size(), e - b - open.size()));
+            i = e + close.size();
+        }
+        return out;
     }
 
     void buildObject(const TemplateObject &o, std::vector<PreparedItem> &out)

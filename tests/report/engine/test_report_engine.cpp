@@ -601,6 +601,63 @@ private slots:
         QCOMPARE(item(r.pages[0], u"TM"_s)->rect.top() < item(r.pages[0], u"HM"_s)->rect.top(), titleFirst);
     }
 
+    void memoOptions_data()
+    {
+        QTest::addColumn<QString>("attrs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("data field with format") << u"DataSetName=\"IBTable1\" DataField=\"SHUGARALL\" DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.3f\""_s << u"1,235"_s;
+        QTest::newRow("data field date") << u"DataSet=\"frxDBDataset1\" DataField=\"DATABEG\""_s << u"14.08.2026"_s;
+        QTest::newRow("format tag") << u"Text=\"[IBTable1.&#34;SHUGARALL&#34; #n%2.1f] кг\""_s << u"1,2 кг"_s;
+        QTest::newRow("date tag") << u"Text=\"[IBTable1.&#34;DATABEG&#34; #dd mmmm]\""_s << u"14 августа"_s;
+        QTest::newRow("hide zeros") << u"HideZeros=\"True\" Text=\"[0]|[IBTable1.&#34;ID&#34; - 7]|[1]\""_s << u"||1"_s;
+        QTest::newRow("no expressions") << u"AllowExpressions=\"False\" Text=\"[Page#]\""_s << u"[Page#]"_s;
+        QTest::newRow("other delimiters") << u"ExpressionDelimiters=\"&#60;%,%&#62;\" Text=\"[не выражение] &#60;%1+1%&#62;\""_s << u"[не выражение] 2"_s;
+        QTest::newRow("report variable") << u"Text=\"[Greeting]\""_s << u"Здравствуйте, Крыжовник 2026"_s;
+    }
+
+    void memoOptions()
+    {
+        QFETCH(QString, attrs);
+        QFETCH(QString, expected);
+        const QByteArray xml = (u"<TfrxReport><Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"IBTable1\"/></Datasets>"
+                                "<Variables><item Name=\" Вино\"/><item Name=\"Greeting\" Value=\"'Здравствуйте, ' + &#60;IBTable1.&#34;NAME&#34;&#62;\"/></Variables>"
+                                "<TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+                                "<TfrxMemoView Name=\"M\" Width=\"400\" Height=\"20\" "_s
+                                + attrs + u"/></TfrxReportTitle></TfrxReportPage></TfrxReport>"_s)
+                                   .toUtf8();
+        QStringList messages;
+        const Template t = readTemplate(xml, messages);
+        QVERIFY(messages.isEmpty());
+        TableProvider b = batch();
+        const PreparedReport r = prepareReport(t, {&b}, messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(item(r.pages[0], u"M"_s)->text, expected);
+    }
+
+    void highlightWhenTheConditionHolds_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("highlighted");
+        QTest::newRow("holds") << 7 << true;
+        QTest::newRow("does not hold") << 3 << false;
+    }
+
+    void highlightWhenTheConditionHolds()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, highlighted);
+        QStringList messages;
+        const Template t = readTemplate(wrapBands(u"<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" "
+                                                  "Highlight.Condition=\"&#60;IBTable1.&#34;ID&#34;&#62; &#62; 5\" Highlight.Color=\"255\" Highlight.Font.Color=\"16777215\" Highlight.Font.Style=\"1\" Text=\"[IBTable1.&#34;ID&#34;]\"/></TfrxReportTitle>"_s),
+                                        messages);
+        TableProvider b(u"IBTable1"_s, {u"ID"_s}, {{id}});
+        const PreparedReport r = prepareReport(t, {&b}, messages);
+        const PreparedItem *m = item(r.pages[0], u"M"_s);
+        QCOMPARE(m->fill == QColor(Qt::red), highlighted);
+        QCOMPARE(m->textColor == QColor(Qt::white), highlighted);
+        QCOMPARE(m->font.bold(), highlighted);
+    }
+
     void missingDataSetIsReported()
     {
         QStringList messages;
