@@ -475,7 +475,18 @@ DBGrid::DBGrid(QWidget *parent)
     // Titles start where the values do, and a narrow column cuts its title at the end.
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsMovable(false);
+    // A title click would select a column and move the current cell to another row.
+    horizontalHeader()->setSectionsClickable(false);
     setReadOnly(false);
+    // A click on the indicator moves to its row like a click on the row.
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) {
+        if (!commitEditor()) {
+            syncFromDataSet();
+            return;
+        }
+        guarded([&] { moveDataSetTo(row); });
+        syncFromDataSet();
+    });
 
     connect(m_model, &DBGridModel::currentRowChanged, this, [this] { syncFromDataSet(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {

@@ -350,6 +350,15 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(2, 0)).center());
         QCOMPARE(ds->currentRow(), 2);
+        grid->setIndicator(true);
+        QApplication::processEvents(); // the header takes its place
+        const int y = grid->verticalHeader()->sectionViewportPosition(4)
+                      + grid->verticalHeader()->sectionSize(4) / 2;
+        QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(4, y));
+        QCOMPARE(ds->currentRow(), 4);
+        QCOMPARE(grid->currentIndex().row(), 4);
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(grid->currentIndex().row(), 4);
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); // the last row of all
         QCOMPARE(ds->currentRow(), 599);
         QCOMPARE(grid->model()->rowCount(), 600);
