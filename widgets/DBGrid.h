@@ -143,6 +143,9 @@ public:
     bool commitEditor();   // writes the typed cell; false (reported, focus kept) when refused
     bool commitPending() override { return commitEditor(); }
 
+    // Typing letters does not search the list: in a grid keys edit or do nothing.
+    void keyboardSearch(const QString &) override { }
+
 signals:
     void rowDoubleClicked();
 

@@ -345,6 +345,9 @@ private slots:
 
         ds->moveTo(5);
         QCOMPARE(grid->currentIndex().row(), 5);
+        QTest::keyClicks(grid, QStringLiteral("row 9")); // no search, no editing
+        QCOMPARE(ds->currentRow(), 5);
+        QVERIFY(!grid->cellEditor());
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(ds->currentRow(), 6);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
