@@ -41,13 +41,26 @@ const QString kSecondPortionDesign = QStringLiteral("и через 4 дня, к�
 const QStringList &batchColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("ID"),          QStringLiteral("PLODID"),      QStringLiteral("SHUGARPLOD"),
-        QStringLiteral("KISLOTAPLOD"), QStringLiteral("NAME"),        QStringLiteral("DATABEG"),
-        QStringLiteral("PLODVOLUME"),  QStringLiteral("SUSLOVOLUME"), QStringLiteral("SUSLOFINAL"),
-        QStringLiteral("KISLOTAVINO"), QStringLiteral("WATER"),       QStringLiteral("SHUGARALL"),
-        QStringLiteral("SHUGARFIRST"), QStringLiteral("DATALAST"),    QStringLiteral("SHUGARLAST"),
-        QStringLiteral("DATAOSADOK"),  QStringLiteral("DATAEND"),     QStringLiteral("VINOVOLUME"),
-        QStringLiteral("NOTE"),        QStringLiteral("GRADUS"),
+        QStringLiteral("ID"),
+        QStringLiteral("PLODID"),
+        QStringLiteral("SHUGARPLOD"),
+        QStringLiteral("KISLOTAPLOD"),
+        QStringLiteral("NAME"),
+        QStringLiteral("DATABEG"),
+        QStringLiteral("PLODVOLUME"),
+        QStringLiteral("SUSLOVOLUME"),
+        QStringLiteral("SUSLOFINAL"),
+        QStringLiteral("KISLOTAVINO"),
+        QStringLiteral("WATER"),
+        QStringLiteral("SHUGARALL"),
+        QStringLiteral("SHUGARFIRST"),
+        QStringLiteral("DATALAST"),
+        QStringLiteral("SHUGARLAST"),
+        QStringLiteral("DATAOSADOK"),
+        QStringLiteral("DATAEND"),
+        QStringLiteral("VINOVOLUME"),
+        QStringLiteral("NOTE"),
+        QStringLiteral("GRADUS"),
     };
     return columns;
 }
@@ -120,10 +133,10 @@ void writeChanged(journal::DataSet *ds, const QString &field, const QVariant &va
 {
     const QVariant have = ds->value(field);
     const bool same = value.isNull() ? have.isNull()
-        : !have.isNull()
-            && (value.typeId() == QMetaType::Double
-                    ? std::bit_cast<quint64>(have.toDouble()) == std::bit_cast<quint64>(value.toDouble())
-                    : have == value);
+                                     : !have.isNull()
+            && (value.typeId() == QMetaType::Double ? std::bit_cast<quint64>(have.toDouble())
+                        == std::bit_cast<quint64>(value.toDouble())
+                                                    : have == value);
     if (!same)
         ds->setValue(field, value);
 }
@@ -270,7 +283,7 @@ TEdVinoForm::TEdVinoForm(journal::Database *db, PrintCard printCard, QWidget *pa
     buildForm();
 
     connect(m_table1, &journal::DataSet::fieldChanged, this,
-            [this](int column) { guarded([&] { databegWritten(column); }); });
+        [this](int column) { guarded([&] { databegWritten(column); }); });
 
     guarded([&] { FormCreate(); });
 }
@@ -364,7 +377,8 @@ void TEdVinoForm::buildForm()
     };
     // Wide enough for a whole date beside its calendar button and a usual fruit name.
     const QFontMetrics fm(font());
-    const int inputWidth = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fm.height() + 16;
+    const int inputWidth
+        = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fm.height() + 16;
     m_lookup->setMinimumContentsLength(16);
     m_lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     int r = 0;
@@ -403,21 +417,24 @@ void TEdVinoForm::buildForm()
             cap->setIndent(cap->fontMetrics().horizontalAdvance(QStringLiteral("мм")));
         QLabel *value = label(valueName, kTooFewData, m_group2);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000,000")));
+        value->setMinimumWidth(
+            value->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000,000")));
         g2->addWidget(cap, row, 0);
         g2->addWidget(value, row, 1);
-        return std::pair { cap, value };
+        return std::pair{ cap, value };
     };
     m_water = resultRow(0, "Label9", QStringLiteral("Добавить воды, л:"), false, "Label13").second;
-    m_shugarAll = resultRow(1, "Label10", QStringLiteral("Добавить сахара всего, кг:"), false,
-                            "Label14").second;
-    m_shugarFirst = resultRow(2, "Label11", QStringLiteral("в том числе сразу, кг:"), true,
-                              "Label15").second;
+    m_shugarAll
+        = resultRow(1, "Label10", QStringLiteral("Добавить сахара всего, кг:"), false, "Label14")
+              .second;
+    m_shugarFirst
+        = resultRow(2, "Label11", QStringLiteral("в том числе сразу, кг:"), true, "Label15").second;
     auto last = resultRow(3, "Label12", kSecondPortionDesign, true, "Label16");
     m_secondCaption = last.first;
     m_shugarLast = last.second;
-    m_susloFinal = resultRow(4, "Label20", QStringLiteral("Всего сусла на брожение, л:"), false,
-                             "Label21").second;
+    m_susloFinal
+        = resultRow(4, "Label20", QStringLiteral("Всего сусла на брожение, л:"), false, "Label21")
+              .second;
 
     // Right column, below: the later stages.
     m_group3 = new QGroupBox(QStringLiteral("Этапы брожения"), this);
@@ -474,9 +491,9 @@ void TEdVinoForm::buildForm()
     main->addLayout(buttons);
 
     // Tab order: Ок, Отмена, the inputs, the stages, Печать.
-    QWidget *order[] = { m_ok,      m_cancel,  m_edit[1], m_lookup,  m_edit[2], m_edit[3],
-                         m_edit[4], m_edit[5], m_edit[6], m_edit[7], m_memo,    m_date[1],
-                         m_edit[8], m_date[2], m_date[3], m_print };
+    QWidget *order[]
+        = { m_ok, m_cancel, m_edit[1], m_lookup, m_edit[2], m_edit[3], m_edit[4], m_edit[5],
+              m_edit[6], m_edit[7], m_memo, m_date[1], m_edit[8], m_date[2], m_date[3], m_print };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -497,13 +514,13 @@ void TEdVinoForm::buildForm()
         });
     }
     for (int no : { 2, 3, 4, 5, 6, 7 }) {
-        connect(m_edit[no], &widgets::DBEdit::left, this,
-                [this] { guarded([&] { DBEditChange(); }); });
+        connect(
+            m_edit[no], &widgets::DBEdit::left, this, [this] { guarded([&] { DBEditChange(); }); });
     }
     connect(m_lookup, &widgets::DBLookupComboBox::chosen, this,
-            [this] { guarded([&] { sDBLookupComboBox1Click(); }); });
+        [this] { guarded([&] { sDBLookupComboBox1Click(); }); });
     connect(m_date[1], &QLineEdit::textChanged, this,
-            [this] { guarded([&] { sDBDateEdit1Change(); }); });
+        [this] { guarded([&] { sDBDateEdit1Change(); }); });
     connect(m_ok, &QPushButton::clicked, this, [this] { guarded([&] { Button1Click(); }); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { guarded([&] { Button2Click(); }); });
     connect(m_print, &QPushButton::clicked, this, [this] { guarded([&] { Button3Click(); }); });
@@ -513,31 +530,23 @@ void TEdVinoForm::FormCreate()
 {
     setWindowTitle(kCaption);
     m_edit[2]->setToolTip(hintLines({ u"Можно изменять в разумных пределах,",
-                                      u"в зависимости от сахаристости плодов,",
-                                      u"если вы уверены в этом.",
-                                      u"Параметр, необходимый для расчёта,",
-                                      u"выставляется из справочника плодов." }));
+        u"в зависимости от сахаристости плодов,", u"если вы уверены в этом.",
+        u"Параметр, необходимый для расчёта,", u"выставляется из справочника плодов." }));
     m_edit[3]->setToolTip(hintLines({ u"Можно изменять в разумных пределах,",
-                                      u"основываясь на кислотности конкретного",
-                                      u"сорта плода и прошлом опыте.",
-                                      u"Параметр, необходимый для расчёта,",
-                                      u"выставляется из справочника плодов." }));
+        u"основываясь на кислотности конкретного", u"сорта плода и прошлом опыте.",
+        u"Параметр, необходимый для расчёта,", u"выставляется из справочника плодов." }));
     m_edit[4]->setToolTip(
         hintLines({ u"Для оценки необходимого количества ягод на приготовление сока.",
-                    u"Справочный параметр." }));
-    m_edit[5]->setToolTip(hintLines({ u"Количество отжатого сока из ягод.",
-                                      u"Параметр, необходимый для расчёта." }));
-    m_edit[6]->setToolTip(hintLines({ u"Обычно 0,7 - 0,8%.",
-                                      u"Меньше 0,7% - вино не будет долго храниться.",
-                                      u"Больше 0,8% - будет излишне кислым.",
-                                      u"Параметр, необходимый для расчёта." }));
-    m_edit[7]->setToolTip(hintLines({ u"От 9 до 16.",
-                                      u"Меньше 11 - не будет долго храниться,",
-                                      u"больше 16 - не получится на природных дрожжах,",
-                                      u"которые попадают в сок с поверхности",
-                                      u"ягод при отжиме.",
-                                      u"Реально - не больше 14-16 градусов.",
-                                      u"Параметр, необходимый для расчёта." }));
+            u"Справочный параметр." }));
+    m_edit[5]->setToolTip(
+        hintLines({ u"Количество отжатого сока из ягод.", u"Параметр, необходимый для расчёта." }));
+    m_edit[6]->setToolTip(
+        hintLines({ u"Обычно 0,7 - 0,8%.", u"Меньше 0,7% - вино не будет долго храниться.",
+            u"Больше 0,8% - будет излишне кислым.", u"Параметр, необходимый для расчёта." }));
+    m_edit[7]->setToolTip(hintLines({ u"От 9 до 16.", u"Меньше 11 - не будет долго храниться,",
+        u"больше 16 - не получится на природных дрожжах,", u"которые попадают в сок с поверхности",
+        u"ягод при отжиме.", u"Реально - не больше 14-16 градусов.",
+        u"Параметр, необходимый для расчёта." }));
     for (QWidget *w : findChildren<QWidget *>()) {
         if (!w->toolTip().isEmpty()) {
             w->setToolTipDuration(HintPopup::ShowMs);
@@ -574,10 +583,10 @@ void TEdVinoForm::FormActivate()
         setWindowTitle(kCaption + QStringLiteral(" , добавление"));
         if (!m_table2->isEmpty()) {
             m_table1->setValue(QStringLiteral("PLODID"), m_table2->value(QStringLiteral("ID")));
-            m_table1->setValue(QStringLiteral("SHUGARPLOD"),
-                               m_table2->value(QStringLiteral("SHUGAR")));
-            m_table1->setValue(QStringLiteral("KISLOTAPLOD"),
-                               m_table2->value(QStringLiteral("KISLOTA")));
+            m_table1->setValue(
+                QStringLiteral("SHUGARPLOD"), m_table2->value(QStringLiteral("SHUGAR")));
+            m_table1->setValue(
+                QStringLiteral("KISLOTAPLOD"), m_table2->value(QStringLiteral("KISLOTA")));
         }
         m_table1->setValue(QStringLiteral("SUSLOVOLUME"), 1.0);
         m_table1->setValue(QStringLiteral("KISLOTAVINO"), 0.7);
@@ -596,8 +605,7 @@ void TEdVinoForm::FormActivate()
         }
         m_storedPlodId = m_table1->value(QStringLiteral("PLODID"));
         setWindowTitle(kCaption
-                       + (m_editMode == 2 ? QStringLiteral(" , изменение")
-                                          : QStringLiteral(" , удаление")));
+            + (m_editMode == 2 ? QStringLiteral(" , изменение") : QStringLiteral(" , удаление")));
         setSecondPortionCaption();
         showStoredResults();
         if (m_editMode == 2) {
@@ -614,7 +622,7 @@ void TEdVinoForm::FormActivate()
         m_group3->setEnabled(true);
         m_print->setEnabled(true);
         for (QWidget *w : { static_cast<QWidget *>(m_date[1]), static_cast<QWidget *>(m_date[2]),
-                            static_cast<QWidget *>(m_date[3]), static_cast<QWidget *>(m_lookup) })
+                 static_cast<QWidget *>(m_date[3]), static_cast<QWidget *>(m_lookup) })
             w->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -629,8 +637,8 @@ void TEdVinoForm::Recalculate()
 {
     if (!rowEditing() || m_suppressRecalc)
         return;
-    static const char *const inputs[] = { "SUSLOVOLUME", "SHUGARPLOD", "KISLOTAPLOD",
-                                          "KISLOTAVINO", "GRADUS" };
+    static const char *const inputs[]
+        = { "SUSLOVOLUME", "SHUGARPLOD", "KISLOTAPLOD", "KISLOTAVINO", "GRADUS" };
     for (const char *name : inputs) {
         if (m_table1->isNull(QString::fromUtf8(name)))
             return;
@@ -653,7 +661,7 @@ void TEdVinoForm::Recalculate()
     if (m_date[1]->dateValue() >= 0) {
         const QDate beg = m_table1->asDate(QStringLiteral("DATABEG"));
         writeChanged(m_table1, QStringLiteral("DATALAST"),
-                     beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
+            beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
         setSecondPortionCaption();
     }
     m_water->setText(calc::FormatAmount(res.Water, locale));
@@ -688,14 +696,14 @@ void TEdVinoForm::databegWritten(int column)
         return;
     const QDate beg = m_table1->asDate(databeg);
     writeChanged(m_table1, QStringLiteral("DATALAST"),
-                 beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
+        beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
     setSecondPortionCaption();
 }
 
 void TEdVinoForm::setSecondPortionCaption()
 {
-    setSecondPortionCaption(m_table1->active() ? m_table1->asDate(QStringLiteral("DATALAST"))
-                                               : QDate());
+    setSecondPortionCaption(
+        m_table1->active() ? m_table1->asDate(QStringLiteral("DATALAST")) : QDate());
 }
 
 void TEdVinoForm::setSecondPortionCaption(const QDate &last)
@@ -705,13 +713,12 @@ void TEdVinoForm::setSecondPortionCaption(const QDate &last)
         return;
     }
     m_secondCaption->setText(QStringLiteral("и ") + QLocale().toString(last, QLocale::ShortFormat)
-                             + QStringLiteral("г.:"));
+        + QStringLiteral("г.:"));
 }
 
 void TEdVinoForm::showResult(QLabel *label, const QVariant &value)
 {
-    label->setText(value.isNull() ? kTooFewData
-                                  : calc::FormatAmount(value.toDouble(), QLocale()));
+    label->setText(value.isNull() ? kTooFewData : calc::FormatAmount(value.toDouble(), QLocale()));
 }
 
 void TEdVinoForm::showStoredResults()
@@ -738,8 +745,10 @@ void TEdVinoForm::sDBLookupComboBox1Click()
         for (int row = 0; row < m_table2->recordCount(); ++row) {
             const QVariant rowId = m_table2->cellValue(row, idCol);
             if (!rowId.isNull() && rowId.toLongLong() == id.toLongLong()) {
-                m_table1->setValue(QStringLiteral("SHUGARPLOD"), m_table2->cellValue(row, sugarCol));
-                m_table1->setValue(QStringLiteral("KISLOTAPLOD"), m_table2->cellValue(row, acidCol));
+                m_table1->setValue(
+                    QStringLiteral("SHUGARPLOD"), m_table2->cellValue(row, sugarCol));
+                m_table1->setValue(
+                    QStringLiteral("KISLOTAPLOD"), m_table2->cellValue(row, acidCol));
                 break;
             }
         }
@@ -759,10 +768,11 @@ void TEdVinoForm::storeFinalResults()
 {
     if (!rowEditing())
         return;
-    for (const char *name : { "SUSLOVOLUME", "SHUGARPLOD", "KISLOTAPLOD", "KISLOTAVINO", "GRADUS" }) {
+    for (const char *name :
+        { "SUSLOVOLUME", "SHUGARPLOD", "KISLOTAPLOD", "KISLOTAVINO", "GRADUS" }) {
         if (m_table1->isNull(QString::fromUtf8(name))) {
-            for (const char *result : { "SUSLOFINAL", "SHUGARALL", "SHUGARFIRST", "SHUGARLAST",
-                                        "WATER" })
+            for (const char *result :
+                { "SUSLOFINAL", "SHUGARALL", "SHUGARFIRST", "SHUGARLAST", "WATER" })
                 m_table1->setValue(QString::fromUtf8(result), QVariant());
             for (QLabel *l : { m_water, m_shugarAll, m_shugarFirst, m_shugarLast, m_susloFinal })
                 l->setText(kTooFewData);

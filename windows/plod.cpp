@@ -182,4 +182,3 @@ void TPlodForm::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace brodilo::windows
-

@@ -13,9 +13,9 @@
 #include "windows/EdVino.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,8 +35,7 @@ namespace {
 using Row = QVariantMap;
 
 const QStringList kResults = { QStringLiteral("SUSLOFINAL"), QStringLiteral("WATER"),
-                               QStringLiteral("SHUGARALL"), QStringLiteral("SHUGARFIRST"),
-                               QStringLiteral("SHUGARLAST") };
+    QStringLiteral("SHUGARALL"), QStringLiteral("SHUGARFIRST"), QStringLiteral("SHUGARLAST") };
 
 QString dmy(const QDate &d)
 {
@@ -69,7 +68,6 @@ quint64 bits(double v)
 {
     return std::bit_cast<quint64>(v);
 }
-
 
 // Typed as a keyboard would: each key goes to the focused control (a cell editor opens on
 // the first one), also letters beyond ASCII, which QTest::keyClicks does not take.
@@ -118,8 +116,7 @@ private:
     QList<Row> fruits() const;
     std::unique_ptr<TEdVinoForm> openDialog(int mode, const QVariant &id);
     void runStep(TEdVinoForm &dlg, const QString &step);
-    template<typename T = QWidget>
-    T *child(TEdVinoForm &dlg, const QString &name)
+    template <typename T = QWidget> T *child(TEdVinoForm &dlg, const QString &name)
     {
         T *w = dlg.findChild<T *>(name);
         if (!w)
@@ -199,7 +196,7 @@ int TestEdVino::seedBatch()
     ds.setAutoCommit(true);
     ds.open();
     const QList<Row> plod = fruits();
-    const calc::MustInputs in { 20, 18, 1.0, 0.8, 12 };
+    const calc::MustInputs in{ 20, 18, 1.0, 0.8, 12 };
     const calc::MustResults r = calc::MustCalculator::Calculate(in);
     ds.insert();
     ds.setValue(QStringLiteral("PLODID"), plod.at(0).value(QStringLiteral("ID")));
@@ -225,10 +222,10 @@ int TestEdVino::seedBatch()
 QList<Row> TestEdVino::batches() const
 {
     return readRows(m_path,
-                    QStringLiteral("SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, "
-                                   "PLODVOLUME, SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, "
-                                   "SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, "
-                                   "DATAEND, VINOVOLUME, NOTE, GRADUS FROM SUSLO ORDER BY ID"));
+        QStringLiteral("SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, "
+                       "PLODVOLUME, SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, "
+                       "SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, "
+                       "DATAEND, VINOVOLUME, NOTE, GRADUS FROM SUSLO ORDER BY ID"));
 }
 
 QList<Row> TestEdVino::fruits() const
@@ -283,8 +280,8 @@ void TestEdVino::runStep(TEdVinoForm &dlg, const QString &stepIn)
     } else if (verb == u"key") {
         QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
         const Qt::Key key = rest == u"Return" ? Qt::Key_Return
-                : rest == u"Enter"            ? Qt::Key_Enter
-                : rest == u"Escape"           ? Qt::Key_Escape
+            : rest == u"Enter"                ? Qt::Key_Enter
+            : rest == u"Escape"               ? Qt::Key_Escape
                                               : Qt::Key_Tab;
         QTest::keyClick(w, key);
     } else if (verb == u"click") {
@@ -319,11 +316,11 @@ void TestEdVino::runStep(TEdVinoForm &dlg, const QString &stepIn)
     } else if (verb == u"disabled") {
         QVERIFY2(!child(dlg, obj)->isEnabled(), where.constData());
     } else if (verb == u"errors") {
-        QVERIFY2(m_errors.size() == rest.toInt(), qPrintable(stepIn + QStringLiteral(" → ")
-                                                              + m_errors.join(u'|')));
+        QVERIFY2(m_errors.size() == rest.toInt(),
+            qPrintable(stepIn + QStringLiteral(" → ") + m_errors.join(u'|')));
     } else if (verb == u"error") {
         QVERIFY2(!m_errors.isEmpty() && m_errors.last().contains(rest),
-                 qPrintable(stepIn + QStringLiteral(" → ") + m_errors.join(u'|')));
+            qPrintable(stepIn + QStringLiteral(" → ") + m_errors.join(u'|')));
     } else {
         QFAIL(where.constData());
     }
@@ -331,165 +328,170 @@ void TestEdVino::runStep(TEdVinoForm &dlg, const QString &stepIn)
 
 void TestEdVino::scripted_data()
 {
-    QTest::addColumn<int>("mode");        // 1 add, 2 change (a seeded batch), 3 delete it
-    QTest::addColumn<bool>("fruitList");  // the journal has its fruits
+    QTest::addColumn<int>("mode"); // 1 add, 2 change (a seeded batch), 3 delete it
+    QTest::addColumn<bool>("fruitList"); // the journal has its fruits
     QTest::addColumn<QStringList>("script");
-    QTest::addColumn<bool>("stillOpen");  // after the script
-    QTest::addColumn<int>("batches");     // stored batches afterwards
+    QTest::addColumn<bool>("stillOpen"); // after the script
+    QTest::addColumn<int>("batches"); // stored batches afterwards
     // Expected columns of the last stored batch; doubles compare bit for bit. The key
     // u"results"_s = u"fresh"_s checks that the five results are the calculator's for the stored
     // inputs, u"null"_s that all five are empty.
     QTest::addColumn<Row>("stored");
 
     const QStringList defaults = { u"text:Label13:1,497"_s, u"text:Label14:0,600"_s,
-                                   u"text:Label15:0,360"_s, u"text:Label16:0,240"_s,
-                                   u"text:Label21:2,857"_s };
+        u"text:Label15:0,360"_s, u"text:Label16:0,240"_s, u"text:Label21:2,857"_s };
 
     QTest::newRow("add: defaults, Ок")
         << 1 << true
         << (defaults
-            + QStringList { u"title:Редактирование записи , добавление"_s,
-                            u"text:Label12:и {today+4}г.:"_s, u"hidden:Button3"_s,
-                            u"focused:sDBLookupComboBox1"_s, u"text:sDBEdit5:1"_s,
-                            u"text:sDBEdit6:0,7"_s, u"text:sDBEdit7:14"_s, u"text:sDBEdit2:8"_s,
-                            u"text:sDBEdit3:2"_s, u"click:Button1"_s, u"errors:0"_s })
+               + QStringList{ u"title:Редактирование записи , добавление"_s,
+                   u"text:Label12:и {today+4}г.:"_s, u"hidden:Button3"_s,
+                   u"focused:sDBLookupComboBox1"_s, u"text:sDBEdit5:1"_s, u"text:sDBEdit6:0,7"_s,
+                   u"text:sDBEdit7:14"_s, u"text:sDBEdit2:8"_s, u"text:sDBEdit3:2"_s,
+                   u"click:Button1"_s, u"errors:0"_s })
         << false << 1
-        << Row { { u"SUSLOVOLUME"_s, 1.0 }, { u"KISLOTAVINO"_s, 0.7 }, { u"GRADUS"_s, 14.0 },
-                 { u"SHUGARPLOD"_s, 8.0 }, { u"KISLOTAPLOD"_s, 2.0 },
-                 { u"DATABEG"_s, QDate::currentDate() }, { u"DATALAST"_s, QDate::currentDate().addDays(4) },
-                 { u"NAME"_s, QVariant() }, { u"results"_s, u"fresh"_s } };
+        << Row{ { u"SUSLOVOLUME"_s, 1.0 }, { u"KISLOTAVINO"_s, 0.7 }, { u"GRADUS"_s, 14.0 },
+               { u"SHUGARPLOD"_s, 8.0 }, { u"KISLOTAPLOD"_s, 2.0 },
+               { u"DATABEG"_s, QDate::currentDate() },
+               { u"DATALAST"_s, QDate::currentDate().addDays(4) }, { u"NAME"_s, QVariant() },
+               { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("typing changes no result until the input is left")
         << 1 << true
-        << (QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s } + defaults
-            + QStringList { u"focus:sDBEdit6"_s, u"text:Label21:5,714"_s, u"text:Label13:2,994"_s,
-                            u"text:Label14:1,200"_s, u"click:Button1"_s })
-        << false << 1 << Row { { u"SUSLOVOLUME"_s, 2.0 }, { u"results"_s, u"fresh"_s } };
+        << (QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s } + defaults
+               + QStringList{ u"focus:sDBEdit6"_s, u"text:Label21:5,714"_s, u"text:Label13:2,994"_s,
+                   u"text:Label14:1,200"_s, u"click:Button1"_s })
+        << false << 1 << Row{ { u"SUSLOVOLUME"_s, 2.0 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("Enter right after typing stores fresh results")
         << 1 << true
-        << (QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:3"_s } + defaults
-            + QStringList { u"key:Return"_s, u"errors:0"_s })
-        << false << 1 << Row { { u"SUSLOVOLUME"_s, 3.0 }, { u"results"_s, u"fresh"_s } };
+        << (QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:3"_s } + defaults
+               + QStringList{ u"key:Return"_s, u"errors:0"_s })
+        << false << 1 << Row{ { u"SUSLOVOLUME"_s, 3.0 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("keypad Enter after typing the degree")
-        << 1 << true
-        << QStringList { u"clear:sDBEdit7"_s, u"type:sDBEdit7:11,5"_s, u"key:Enter"_s }
-        << false << 1 << Row { { u"GRADUS"_s, 11.5 }, { u"results"_s, u"fresh"_s } };
+        << 1 << true << QStringList{ u"clear:sDBEdit7"_s, u"type:sDBEdit7:11,5"_s, u"key:Enter"_s }
+        << false << 1 << Row{ { u"GRADUS"_s, 11.5 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("a new start date stores its second portion")
         << 1 << true
-        << QStringList { u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:15092009"_s,
-                         u"focus:sDBEdit1"_s, u"text:Label12:и 19.09.2009г.:"_s, u"click:Button1"_s }
+        << QStringList{ u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:15092009"_s,
+               u"focus:sDBEdit1"_s, u"text:Label12:и 19.09.2009г.:"_s, u"click:Button1"_s }
         << false << 1
-        << Row { { u"DATABEG"_s, QDate(2009, 9, 15) }, { u"DATALAST"_s, QDate(2009, 9, 19) },
-                 { u"results"_s, u"fresh"_s } };
+        << Row{ { u"DATABEG"_s, QDate(2009, 9, 15) }, { u"DATALAST"_s, QDate(2009, 9, 19) },
+               { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("a new start date and Enter at once")
         << 1 << true
-        << QStringList { u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:01032024"_s, u"key:Return"_s }
+        << QStringList{ u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:01032024"_s, u"key:Return"_s }
         << false << 1
-        << Row { { u"DATABEG"_s, QDate(2024, 3, 1) }, { u"DATALAST"_s, QDate(2024, 3, 5) } };
+        << Row{ { u"DATABEG"_s, QDate(2024, 3, 1) }, { u"DATALAST"_s, QDate(2024, 3, 5) } };
 
     QTest::newRow("a cleared start date shows day 0 + 4 while typing")
         << 1 << true
-        << QStringList { u"clear:sDBDateEdit1"_s, u"text:Label12:и 03.01.1900г.:"_s, u"click:Button2"_s }
-        << false << 0 << Row {};
+        << QStringList{ u"clear:sDBDateEdit1"_s, u"text:Label12:и 03.01.1900г.:"_s,
+               u"click:Button2"_s }
+        << false << 0 << Row{};
 
     QTest::newRow("a start date before 30.12.1899")
         << 1 << true
-        << QStringList { u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:01011899"_s, u"focus:sDBEdit5"_s,
-                         u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s, u"focus:sDBEdit6"_s, u"click:Button1"_s }
+        << QStringList{ u"clear:sDBDateEdit1"_s, u"type:sDBDateEdit1:01011899"_s,
+               u"focus:sDBEdit5"_s, u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s, u"focus:sDBEdit6"_s,
+               u"click:Button1"_s }
         << false << 1
-        << Row { { u"DATABEG"_s, QDate(1899, 1, 1) }, { u"DATALAST"_s, QDate(1899, 1, 5) },
-                 { u"SUSLOVOLUME"_s, 2.0 }, { u"results"_s, u"fresh"_s } };
+        << Row{ { u"DATABEG"_s, QDate(1899, 1, 1) }, { u"DATALAST"_s, QDate(1899, 1, 5) },
+               { u"SUSLOVOLUME"_s, 2.0 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("choosing a fruit overwrites typed sugar and acidity")
         << 1 << true
-        << QStringList { u"clear:sDBEdit2"_s, u"type:sDBEdit2:99"_s, u"clear:sDBEdit3"_s,
-                         u"type:sDBEdit3:9"_s, u"focus:sDBEdit1"_s, u"choose:1"_s, u"click:Button1"_s }
-        << false << 1 << Row { { u"fruit"_s, 1 }, { u"results"_s, u"fresh"_s } };
+        << QStringList{ u"clear:sDBEdit2"_s, u"type:sDBEdit2:99"_s, u"clear:sDBEdit3"_s,
+               u"type:sDBEdit3:9"_s, u"focus:sDBEdit1"_s, u"choose:1"_s, u"click:Button1"_s }
+        << false << 1 << Row{ { u"fruit"_s, 1 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("a cleared input: results kept while editing, stored empty")
         << 1 << true
-        << (QStringList { u"clear:sDBEdit7"_s, u"focus:sDBEdit1"_s } + defaults
-            + QStringList { u"click:Button1"_s, u"errors:0"_s, u"text:Label13:мало данных"_s,
-                            u"text:Label21:мало данных"_s })
-        << false << 1 << Row { { u"GRADUS"_s, QVariant() }, { u"results"_s, u"null"_s } };
+        << (QStringList{ u"clear:sDBEdit7"_s, u"focus:sDBEdit1"_s } + defaults
+               + QStringList{ u"click:Button1"_s, u"errors:0"_s, u"text:Label13:мало данных"_s,
+                   u"text:Label21:мало данных"_s })
+        << false << 1 << Row{ { u"GRADUS"_s, QVariant() }, { u"results"_s, u"null"_s } };
 
     QTest::newRow("wine acidity 0: the error, Ок keeps the dialog open")
         << 1 << true
-        << (QStringList { u"clear:sDBEdit6"_s, u"type:sDBEdit6:0"_s, u"focus:sDBEdit1"_s, u"errors:1"_s,
-                          u"error:Floating point division by zero"_s }
-            + defaults
-            + QStringList { u"click:Button1"_s, u"errors:2"_s, u"error:Floating point division by zero"_s,
-                            u"text:sDBEdit6:0"_s })
-        << true << 0 << Row {};
+        << (QStringList{ u"clear:sDBEdit6"_s, u"type:sDBEdit6:0"_s, u"focus:sDBEdit1"_s,
+                u"errors:1"_s, u"error:Floating point division by zero"_s }
+               + defaults
+               + QStringList{ u"click:Button1"_s, u"errors:2"_s,
+                   u"error:Floating point division by zero"_s, u"text:sDBEdit6:0"_s })
+        << true << 0 << Row{};
 
     QTest::newRow("wine acidity 0 and juice 0: invalid operation")
         << 1 << true
-        << QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:0"_s, u"focus:sDBEdit1"_s,
-                         u"clear:sDBEdit6"_s, u"type:sDBEdit6:0"_s, u"focus:sDBEdit1"_s,
-                         u"error:Invalid floating point operation"_s, u"click:Button2"_s }
-        << false << 0 << Row {};
+        << QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:0"_s, u"focus:sDBEdit1"_s,
+               u"clear:sDBEdit6"_s, u"type:sDBEdit6:0"_s, u"focus:sDBEdit1"_s,
+               u"error:Invalid floating point operation"_s, u"click:Button2"_s }
+        << false << 0 << Row{};
 
     QTest::newRow("a text the journal cannot hold keeps the dialog open")
         << 1 << true
-        << QStringList { u"type:sDBEdit1:Вино 漢"_s, u"click:Button1"_s, u"errors:1"_s,
-                         u"text:sDBEdit1:Вино 漢"_s, u"click:Button2"_s }
-        << false << 0 << Row {};
+        << QStringList{ u"type:sDBEdit1:Вино 漢"_s, u"click:Button1"_s, u"errors:1"_s,
+               u"text:sDBEdit1:Вино 漢"_s, u"click:Button2"_s }
+        << false << 0 << Row{};
 
     QTest::newRow("Отмена drops the new batch")
-        << 1 << true << QStringList { u"type:sDBEdit1:Смородиновое"_s, u"click:Button2"_s }
-        << false << 0 << Row {};
+        << 1 << true << QStringList{ u"type:sDBEdit1:Смородиновое"_s, u"click:Button2"_s } << false
+        << 0 << Row{};
 
     QTest::newRow("Esc is Отмена")
-        << 1 << true << QStringList { u"type:sDBEdit1:Смородиновое"_s, u"key:Escape"_s }
-        << false << 0 << Row {};
+        << 1 << true << QStringList{ u"type:sDBEdit1:Смородиновое"_s, u"key:Escape"_s } << false
+        << 0 << Row{};
 
     QTest::newRow("first add with an empty fruit list")
         << 1 << false
-        << QStringList { u"text:Label13:0"_s, u"text:Label14:0"_s, u"text:Label15:0"_s, u"text:Label16:0"_s,
-                         u"text:Label21:мало данных"_s, u"click:Button1"_s, u"errors:0"_s }
+        << QStringList{ u"text:Label13:0"_s, u"text:Label14:0"_s, u"text:Label15:0"_s,
+               u"text:Label16:0"_s, u"text:Label21:мало данных"_s, u"click:Button1"_s,
+               u"errors:0"_s }
         << false << 1
-        << Row { { u"PLODID"_s, QVariant() }, { u"SHUGARPLOD"_s, QVariant() }, { u"results"_s, u"null"_s } };
+        << Row{ { u"PLODID"_s, QVariant() }, { u"SHUGARPLOD"_s, QVariant() },
+               { u"results"_s, u"null"_s } };
 
     QTest::newRow("change: the stored batch is shown, nothing recomputed")
         << 2 << true
-        << QStringList { u"title:Редактирование записи , изменение"_s, u"text:Label12:и 19.09.2009г.:"_s,
-                         u"text:Label21:25,000"_s, u"text:Label13:4,100"_s, u"text:Label14:1,500"_s,
-                         u"text:Label15:0,900"_s, u"text:Label16:0,600"_s, u"shown:Button3"_s,
-                         u"text:sDBEdit1:Крыжовенное"_s, u"click:Button2"_s }
-        << false << 1 << Row { { u"NAME"_s, u"Крыжовенное"_s }, { u"results"_s, u"fresh"_s } };
+        << QStringList{ u"title:Редактирование записи , изменение"_s,
+               u"text:Label12:и 19.09.2009г.:"_s, u"text:Label21:25,000"_s, u"text:Label13:4,100"_s,
+               u"text:Label14:1,500"_s, u"text:Label15:0,900"_s, u"text:Label16:0,600"_s,
+               u"shown:Button3"_s, u"text:sDBEdit1:Крыжовенное"_s, u"click:Button2"_s }
+        << false << 1 << Row{ { u"NAME"_s, u"Крыжовенное"_s }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("change: Enter right after typing the name stores it")
-        << 2 << true << QStringList { u"clear:sDBEdit1"_s, u"type:sDBEdit1:Новое"_s, u"key:Return"_s }
-        << false << 1 << Row { { u"NAME"_s, u"Новое"_s }, { u"results"_s, u"fresh"_s } };
+        << 2 << true
+        << QStringList{ u"clear:sDBEdit1"_s, u"type:sDBEdit1:Новое"_s, u"key:Return"_s } << false
+        << 1 << Row{ { u"NAME"_s, u"Новое"_s }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("change: an empty name is stored as null")
-        << 2 << true << QStringList { u"clear:sDBEdit1"_s, u"focus:sDBEdit5"_s, u"click:Button1"_s }
-        << false << 1 << Row { { u"NAME"_s, QVariant() } };
+        << 2 << true << QStringList{ u"clear:sDBEdit1"_s, u"focus:sDBEdit5"_s, u"click:Button1"_s }
+        << false << 1 << Row{ { u"NAME"_s, QVariant() } };
 
     QTest::newRow("change: new juice volume recomputes")
         << 2 << true
-        << QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:40"_s, u"text:Label21:25,000"_s,
-                         u"focus:sDBEdit1"_s, u"text:Label21:50,000"_s, u"click:Button1"_s }
-        << false << 1 << Row { { u"SUSLOVOLUME"_s, 40.0 }, { u"results"_s, u"fresh"_s } };
+        << QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:40"_s, u"text:Label21:25,000"_s,
+               u"focus:sDBEdit1"_s, u"text:Label21:50,000"_s, u"click:Button1"_s }
+        << false << 1 << Row{ { u"SUSLOVOLUME"_s, 40.0 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("change: Отмена keeps the stored batch")
         << 2 << true
-        << QStringList { u"clear:sDBEdit5"_s, u"type:sDBEdit5:40"_s, u"focus:sDBEdit1"_s, u"click:Button2"_s }
-        << false << 1 << Row { { u"SUSLOVOLUME"_s, 20.0 }, { u"results"_s, u"fresh"_s } };
+        << QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:40"_s, u"focus:sDBEdit1"_s,
+               u"click:Button2"_s }
+        << false << 1 << Row{ { u"SUSLOVOLUME"_s, 20.0 }, { u"results"_s, u"fresh"_s } };
 
     QTest::newRow("delete: inputs disabled, Ок deletes at once")
         << 3 << true
-        << QStringList { u"title:Редактирование записи , удаление"_s, u"disabled:GroupBox1"_s,
-                         u"disabled:GroupBox3"_s, u"disabled:Button3"_s, u"disabled:sDBEdit5"_s,
-                         u"text:Label21:25,000"_s, u"click:Button1"_s, u"errors:0"_s }
-        << false << 0 << Row {};
+        << QStringList{ u"title:Редактирование записи , удаление"_s, u"disabled:GroupBox1"_s,
+               u"disabled:GroupBox3"_s, u"disabled:Button3"_s, u"disabled:sDBEdit5"_s,
+               u"text:Label21:25,000"_s, u"click:Button1"_s, u"errors:0"_s }
+        << false << 0 << Row{};
 
     QTest::newRow("delete: Отмена keeps the batch")
-        << 3 << true << QStringList { u"click:Button2"_s } << false << 1 << Row {};
+        << 3 << true << QStringList{ u"click:Button2"_s } << false << 1 << Row{};
 }
 
 void TestEdVino::scripted()
@@ -535,17 +537,19 @@ void TestEdVino::scripted()
             QCOMPARE(bits(row.value(QStringLiteral("SUSLOFINAL")).toDouble()), bits(r.SusloFinal));
             QCOMPARE(bits(row.value(QStringLiteral("WATER")).toDouble()), bits(r.Water));
             QCOMPARE(bits(row.value(QStringLiteral("SHUGARALL")).toDouble()), bits(r.ShugarAll));
-            QCOMPARE(bits(row.value(QStringLiteral("SHUGARFIRST")).toDouble()), bits(r.ShugarFirst));
+            QCOMPARE(
+                bits(row.value(QStringLiteral("SHUGARFIRST")).toDouble()), bits(r.ShugarFirst));
             QCOMPARE(bits(row.value(QStringLiteral("SHUGARLAST")).toDouble()), bits(r.ShugarLast));
             continue;
         }
         if (key == u"fruit") {
             const Row &fruit = plod.at(it.value().toInt());
-            QCOMPARE(row.value(QStringLiteral("PLODID")).toInt(), fruit.value(QStringLiteral("ID")).toInt());
+            QCOMPARE(row.value(QStringLiteral("PLODID")).toInt(),
+                fruit.value(QStringLiteral("ID")).toInt());
             QCOMPARE(bits(row.value(QStringLiteral("SHUGARPLOD")).toDouble()),
-                     bits(fruit.value(QStringLiteral("SHUGAR")).toDouble()));
+                bits(fruit.value(QStringLiteral("SHUGAR")).toDouble()));
             QCOMPARE(bits(row.value(QStringLiteral("KISLOTAPLOD")).toDouble()),
-                     bits(fruit.value(QStringLiteral("KISLOTA")).toDouble()));
+                bits(fruit.value(QStringLiteral("KISLOTA")).toDouble()));
             continue;
         }
         const QVariant want = it.value();
@@ -599,9 +603,8 @@ void TestEdVino::captionsAfterManyOpenings()
         const char16_t *suffix;
         bool printShown;
     } runs[] = { { 2, u" , изменение", true }, { 1, u" , добавление", false },
-                 { 3, u" , удаление", false }, { 3, u" , удаление", false },
-                 { 2, u" , изменение", true }, { 3, u" , удаление", true },
-                 { 1, u" , добавление", false } };
+        { 3, u" , удаление", false }, { 3, u" , удаление", false }, { 2, u" , изменение", true },
+        { 3, u" , удаление", true }, { 1, u" , добавление", false } };
     for (const auto &run : runs) {
         dlg.setEditMode(run.mode);
         if (run.mode != 1)
@@ -609,8 +612,8 @@ void TestEdVino::captionsAfterManyOpenings()
         dlg.show();
         QCOMPARE(dlg.windowTitle(), base + QString::fromUtf16(run.suffix));
         // Delete mode leaves the button as the showing before it left it.
-        QCOMPARE(!dlg.findChild<QPushButton *>(QStringLiteral("Button3"))->isHidden(),
-                 run.printShown);
+        QCOMPARE(
+            !dlg.findChild<QPushButton *>(QStringLiteral("Button3"))->isHidden(), run.printShown);
         QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
         QVERIFY(!dlg.IBTable1()->active());
@@ -633,7 +636,7 @@ void TestEdVino::printShowsTheStoredFruit()
     // The dialog is still open on the unsaved choice.
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->IBTable1()->value(QStringLiteral("PLODID")).toInt(),
-             plod.at(2).value(QStringLiteral("ID")).toInt());
+        plod.at(2).value(QStringLiteral("ID")).toInt());
 }
 
 void TestEdVino::hintsAreSetOnCreation()
@@ -642,14 +645,14 @@ void TestEdVino::hintsAreSetOnCreation()
     TEdVinoForm dlg(m_db.get(), {}, nullptr);
     const QString cr(QChar(13));
     QCOMPARE(dlg.findChild<QWidget *>(QStringLiteral("sDBEdit5"))->toolTip(),
-             QStringLiteral("Количество отжатого сока из ягод.") + cr
-                 + QStringLiteral("Параметр, необходимый для расчёта."));
+        QStringLiteral("Количество отжатого сока из ягод.") + cr
+            + QStringLiteral("Параметр, необходимый для расчёта."));
     QCOMPARE(dlg.findChild<QWidget *>(QStringLiteral("sDBEdit7"))->toolTip().count(cr), 6);
     for (const char *name : { "Label8", "Label6", "Label4", "Label7", "Label5" })
         QCOMPARE(dlg.findChild<QLabel *>(QString::fromUtf8(name))->toolTip(),
-                 QStringLiteral("Параметр, необходимый для расчёта"));
+            QStringLiteral("Параметр, необходимый для расчёта"));
     QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("Label22"))->toolTip(),
-             QStringLiteral("Справочный параметр"));
+        QStringLiteral("Справочный параметр"));
 
     // The hint window wraps at 350 pixels and its lines are the hint's lines.
     dlg.show();
@@ -657,13 +660,12 @@ void TestEdVino::hintsAreSetOnCreation()
     QWidget *edit4 = dlg.findChild<QWidget *>(QStringLiteral("sDBEdit4"));
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit4->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(edit4, &help);
-    auto *window = qobject_cast<QLabel *>(
-        [] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == u"sAlphaHints1Window")
-                    return w;
-            return static_cast<QWidget *>(nullptr);
-        }());
+    auto *window = qobject_cast<QLabel *>([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"sAlphaHints1Window")
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    }());
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(window->width() <= 350);
@@ -749,7 +751,8 @@ void TestEdVino::layoutShowsEveryText()
     if (!dir.isEmpty()) {
         dlg->resize(560, 330); // as it opens: the layout's minimum where that is larger
         QApplication::processEvents();
-        const QString suffix = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? u"-200"_s : QString();
+        const QString suffix
+            = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? u"-200"_s : QString();
         QVERIFY(dlg->grab().save(dir + u"/edvino-add"_s + suffix + u".png"_s));
         // The hint of the degree input, the longest of them.
         QWidget *edit7 = dlg->findChild<QWidget *>(QStringLiteral("sDBEdit7"));
@@ -799,9 +802,8 @@ void TestEdVino::bareBatchShowsTooFewData()
         }
         // The first typed key recalculates nothing, so nothing repaints the typed text away.
         for (const char *step : { "clear:sDBEdit5", "type:sDBEdit5:40", "text:sDBEdit5:40",
-                                  "text:Label21:мало данных", "focus:sDBEdit1",
-                                  "text:Label21:50,000", "text:Label12:и через 4 дня, кг:",
-                                  "click:Button1" })
+                 "text:Label21:мало данных", "focus:sDBEdit1", "text:Label21:50,000",
+                 "text:Label12:и через 4 дня, кг:", "click:Button1" })
             runStep(*dlg, QString::fromUtf8(step));
         QVERIFY(!dlg->isVisible());
     }
@@ -817,12 +819,10 @@ void TestEdVino::tabOrder()
 {
     makeJournal(true);
     auto dlg = openDialog(2, seedBatch());
-    const QStringList expected = { u"Button1"_s,      u"Button2"_s,      u"sDBEdit1"_s,
-                                   u"sDBLookupComboBox1"_s, u"sDBEdit2"_s, u"sDBEdit3"_s,
-                                   u"sDBEdit4"_s,     u"sDBEdit5"_s,     u"sDBEdit6"_s,
-                                   u"sDBEdit7"_s,     u"sDBMemo1"_s,     u"sDBDateEdit1"_s,
-                                   u"sDBEdit8"_s,     u"sDBDateEdit2"_s, u"sDBDateEdit3"_s,
-                                   u"Button3"_s,      u"Button1"_s };
+    const QStringList expected = { u"Button1"_s, u"Button2"_s, u"sDBEdit1"_s,
+        u"sDBLookupComboBox1"_s, u"sDBEdit2"_s, u"sDBEdit3"_s, u"sDBEdit4"_s, u"sDBEdit5"_s,
+        u"sDBEdit6"_s, u"sDBEdit7"_s, u"sDBMemo1"_s, u"sDBDateEdit1"_s, u"sDBEdit8"_s,
+        u"sDBDateEdit2"_s, u"sDBDateEdit3"_s, u"Button3"_s, u"Button1"_s };
     dlg->findChild<QWidget *>(expected.first())->setFocus(Qt::TabFocusReason);
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
@@ -840,8 +840,8 @@ void TestEdVino::execReturnsAcceptedWhenSaved()
 {
     makeJournal(true);
     TEdVinoForm dlg(m_db.get(), {}, nullptr);
-    for (const auto &[key, result] : { std::pair { Qt::Key_Return, QDialog::Accepted },
-                                       std::pair { Qt::Key_Escape, QDialog::Rejected } }) {
+    for (const auto &[key, result] : { std::pair{ Qt::Key_Return, QDialog::Accepted },
+             std::pair{ Qt::Key_Escape, QDialog::Rejected } }) {
         dlg.setEditMode(1);
         QTimer::singleShot(0, &dlg, [&dlg, key = key] {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, key);

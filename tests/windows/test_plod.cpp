@@ -51,13 +51,13 @@ QStringList storedFruits(const QString &path)
         for (int col = 1; col < 4; ++col) {
             const QVariant v = ds.cellValue(r, col);
             cells << (v.isNull() ? QStringLiteral("-")
-                                 : col == 1 ? v.toString() : c.toString(v.toDouble()));
+                    : col == 1   ? v.toString()
+                                 : c.toString(v.toDouble()));
         }
         out << cells.join(u'|');
     }
     return out;
 }
-
 
 // Typed as a keyboard would: each key goes to the focused control (a cell editor opens on
 // the first one), also letters beyond ASCII, which QTest::keyClicks does not take.
@@ -179,6 +179,7 @@ QModelIndex TestPlod::cell(TPlodForm &form, int row, const QString &field)
 //   state:S        the data set's state (Browse, Edit, Insert)   row:N  its current row (0-based)
 //   rows:N         rows the data set holds                        open:yes|no the window is shown
 //   cell:R:FIELD:TEXT the cell shows TEXT                          errors:N / error:TEXT
+//   editor:TEXT    the cell editor is open, focused, holding TEXT
 void TestPlod::runStep(TPlodForm &form, const QString &step)
 {
     const QString verb = step.section(u':', 0, 0);
@@ -194,9 +195,12 @@ void TestPlod::runStep(TPlodForm &form, const QString &step)
             return;
         }
         static const QHash<QString, Qt::Key> keys = {
-            { QStringLiteral("Down"), Qt::Key_Down },     { QStringLiteral("Up"), Qt::Key_Up },
-            { QStringLiteral("Tab"), Qt::Key_Tab },       { QStringLiteral("Escape"), Qt::Key_Escape },
-            { QStringLiteral("Return"), Qt::Key_Return }, { QStringLiteral("Insert"), Qt::Key_Insert },
+            { QStringLiteral("Down"), Qt::Key_Down },
+            { QStringLiteral("Up"), Qt::Key_Up },
+            { QStringLiteral("Tab"), Qt::Key_Tab },
+            { QStringLiteral("Escape"), Qt::Key_Escape },
+            { QStringLiteral("Return"), Qt::Key_Return },
+            { QStringLiteral("Insert"), Qt::Key_Insert },
             { QStringLiteral("F2"), Qt::Key_F2 },
         };
         QVERIFY2(keys.contains(arg), where.constData());
@@ -235,22 +239,26 @@ void TestPlod::runStep(TPlodForm &form, const QString &step)
         QVERIFY2(ds->state() == states.value(arg), where.constData());
     } else if (verb == u"row") {
         QVERIFY2(ds->currentRow() == arg.toInt(),
-                 qPrintable(step + QStringLiteral(" → ") + QString::number(ds->currentRow())));
+            qPrintable(step + QStringLiteral(" → ") + QString::number(ds->currentRow())));
     } else if (verb == u"rows") {
         QVERIFY2(ds->recordCount() == arg.toInt(),
-                 qPrintable(step + QStringLiteral(" → ") + QString::number(ds->recordCount())));
+            qPrintable(step + QStringLiteral(" → ") + QString::number(ds->recordCount())));
     } else if (verb == u"open") {
         QVERIFY2(form.isVisible() == (arg == u"yes"), where.constData());
     } else if (verb == u"cell") {
-        const QModelIndex idx = cell(form, arg.section(u':', 0, 0).toInt(), arg.section(u':', 1, 1));
+        const QModelIndex idx
+            = cell(form, arg.section(u':', 0, 0).toInt(), arg.section(u':', 1, 1));
         const QString shown = idx.data(Qt::DisplayRole).toString();
         QVERIFY2(shown == arg.section(u':', 2), qPrintable(step + QStringLiteral(" → ") + shown));
+    } else if (verb == u"editor") {
+        QLineEdit *editor = grid->cellEditor();
+        QVERIFY2(editor && editor->hasFocus() && editor->text() == arg, where.constData());
     } else if (verb == u"errors") {
         QVERIFY2(m_errors.size() == arg.toInt(),
-                 qPrintable(step + QStringLiteral(" → ") + m_errors.join(u'|')));
+            qPrintable(step + QStringLiteral(" → ") + m_errors.join(u'|')));
     } else if (verb == u"error") {
         QVERIFY2(!m_errors.isEmpty() && m_errors.last().contains(arg),
-                 qPrintable(step + QStringLiteral(" → ") + m_errors.join(u'|')));
+            qPrintable(step + QStringLiteral(" → ") + m_errors.join(u'|')));
     } else {
         QFAIL(where.constData());
     }
@@ -259,91 +267,93 @@ void TestPlod::runStep(TPlodForm &form, const QString &step)
 void TestPlod::scripted_data()
 {
     QTest::addColumn<QStringList>("script");
-    QTest::addColumn<int>("added");          // fruits in the journal afterwards, beyond the seed
+    QTest::addColumn<int>("added"); // fruits in the journal afterwards, beyond the seed
     QTest::addColumn<QStringList>("present"); // u"NAME|KISLOTA|SHUGAR"_s rows that must be stored
-    QTest::addColumn<QStringList>("absent");  // names that must not be stored
-    QTest::addColumn<int>("questions");      // u"Delete record?"_s asked
+    QTest::addColumn<QStringList>("absent"); // names that must not be stored
+    QTest::addColumn<int>("questions"); // u"Delete record?"_s asked
 
     QTest::newRow("Insert, type a fruit, move to another row: posted")
-        << QStringList { u"goto:2:NAME"_s, u"key:Insert"_s, u"state:Insert"_s, u"type:Айва"_s, u"key:Tab"_s,
-                         u"type:1,1"_s, u"key:Tab"_s, u"type:7.5"_s, u"key:Up"_s, u"state:Browse"_s,
-                         u"rows:14"_s, u"close"_s }
-        << 1 << QStringList { u"Айва|1.1|7.5"_s } << QStringList {} << 0;
+        << QStringList{ u"goto:2:NAME"_s, u"key:Insert"_s, u"state:Insert"_s, u"type:Айва"_s,
+               u"key:Tab"_s, u"type:1,1"_s, u"key:Tab"_s, u"type:7.5"_s, u"key:Up"_s,
+               u"state:Browse"_s, u"rows:14"_s, u"close"_s }
+        << 1 << QStringList{ u"Айва|1.1|7.5"_s } << QStringList{} << 0;
 
-    QTest::newRow("a name typed and the window closed without leaving the row")
-        << QStringList { u"goto:0:NAME"_s, u"key:Insert"_s, u"type:Кизил"_s, u"close"_s, u"open:no"_s,
-                         u"errors:0"_s }
-        << 1 << QStringList { u"Кизил|-|-"_s } << QStringList {} << 0;
+    QTest::newRow("a name typed and the window closed without leaving the row") << QStringList{
+        u"goto:0:NAME"_s, u"key:Insert"_s, u"type:Кизил"_s, u"close"_s, u"open:no"_s, u"errors:0"_s
+    } << 1 << QStringList{ u"Кизил|-|-"_s } << QStringList{} << 0;
 
     QTest::newRow("a changed name typed, window closed at once")
-        << QStringList { u"goto:1:NAME"_s, u"type:Яблоко кислое"_s, u"state:Edit"_s, u"close"_s }
-        << 0 << QStringList { u"Яблоко кислое|0.6|10"_s } << QStringList { u"Яблоко"_s } << 0;
+        << QStringList{ u"goto:1:NAME"_s, u"type:Яблоко кислое"_s, u"state:Edit"_s, u"close"_s }
+        << 0 << QStringList{ u"Яблоко кислое|0.6|10"_s } << QStringList{ u"Яблоко"_s } << 0;
 
-    QTest::newRow("F2 edits the cell; the value reaches the column on leaving it")
-        << QStringList { u"goto:1:SHUGAR"_s, u"key:F2"_s, u"type:5"_s, u"key:Return"_s, u"state:Edit"_s,
-                         u"cell:1:SHUGAR:105"_s, u"nav:nbPost"_s, u"state:Browse"_s, u"close"_s }
-        << 0 << QStringList { u"Яблоко|0.6|105"_s } << QStringList {} << 0;
+    QTest::newRow("F2 edits the cell; the value reaches the column on leaving it") << QStringList{
+        u"goto:1:SHUGAR"_s, u"key:F2"_s, u"type:5"_s, u"key:Return"_s, u"state:Edit"_s,
+        u"cell:1:SHUGAR:105"_s, u"nav:nbPost"_s, u"state:Browse"_s, u"close"_s
+    } << 0 << QStringList{ u"Яблоко|0.6|105"_s } << QStringList{} << 0;
 
     QTest::newRow("Down on the last row appends; an untouched row is dropped on close")
-        << QStringList { u"nav:nbLast"_s, u"key:Down"_s, u"state:Insert"_s, u"rows:14"_s, u"key:Down"_s,
-                         u"rows:14"_s, u"close"_s }
-        << 0 << QStringList {} << QStringList {} << 0;
+        << QStringList{ u"nav:nbLast"_s, u"key:Down"_s, u"state:Insert"_s, u"rows:14"_s,
+               u"key:Down"_s, u"rows:14"_s, u"close"_s }
+        << 0 << QStringList{} << QStringList{} << 0;
 
     QTest::newRow("Up away from an untouched appended row drops it")
-        << QStringList { u"nav:nbLast"_s, u"key:Down"_s, u"rows:14"_s, u"key:Up"_s, u"state:Browse"_s,
-                         u"rows:13"_s, u"row:12"_s, u"close"_s }
-        << 0 << QStringList {} << QStringList {} << 0;
+        << QStringList{ u"nav:nbLast"_s, u"key:Down"_s, u"rows:14"_s, u"key:Up"_s,
+               u"state:Browse"_s, u"rows:13"_s, u"row:12"_s, u"close"_s }
+        << 0 << QStringList{} << QStringList{} << 0;
 
     QTest::newRow("an appended row with only acidity: the name is stored as null")
-        << QStringList { u"nav:nbLast"_s, u"key:Down"_s, u"key:Tab"_s, u"type:0.5"_s, u"key:Up"_s, u"errors:0"_s,
-                         u"cell:13:NAME:"_s, u"close"_s }
-        << 1 << QStringList { u"-|0.5|-"_s } << QStringList {} << 0;
+        << QStringList{ u"nav:nbLast"_s, u"key:Down"_s, u"key:Tab"_s, u"type:0.5"_s, u"key:Up"_s,
+               u"errors:0"_s, u"cell:13:NAME:"_s, u"close"_s }
+        << 1 << QStringList{ u"-|0.5|-"_s } << QStringList{} << 0;
 
     QTest::newRow("Esc undoes the cell, again drops the row's changes")
-        << QStringList { u"goto:2:NAME"_s, u"type:Черешня"_s, u"key:Escape"_s, u"cell:2:NAME:Вишня"_s,
-                         u"goto:2:NAME"_s, u"type:Черешня"_s, u"key:Return"_s, u"cell:2:NAME:Черешня"_s,
-                         u"key:Escape"_s, u"key:Escape"_s, u"state:Browse"_s, u"cell:2:NAME:Вишня"_s, u"close"_s }
-        << 0 << QStringList { u"Вишня|1.5|9"_s } << QStringList { u"Черешня"_s } << 0;
+        << QStringList{ u"goto:2:NAME"_s, u"type:Черешня"_s, u"key:Escape"_s,
+               u"cell:2:NAME:Вишня"_s, u"goto:2:NAME"_s, u"type:Черешня"_s, u"key:Return"_s,
+               u"cell:2:NAME:Черешня"_s, u"key:Escape"_s, u"key:Escape"_s, u"state:Browse"_s,
+               u"cell:2:NAME:Вишня"_s, u"close"_s }
+        << 0 << QStringList{ u"Вишня|1.5|9"_s } << QStringList{ u"Черешня"_s } << 0;
 
     QTest::newRow("not a number is refused, naming the value; the cell keeps the focus")
-        << QStringList { u"goto:3:KISLOTA"_s, u"type:кисло"_s, u"key:Tab"_s, u"errors:1"_s, u"error:кисло"_s,
-                         u"state:Edit"_s, u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"errors:1"_s }
-        << 0 << QStringList { u"Смородина чёрная|3|8"_s } << QStringList {} << 0;
+        << QStringList{ u"goto:3:KISLOTA"_s, u"type:кисло"_s, u"key:Tab"_s, u"errors:1"_s,
+               u"error:кисло"_s, u"error:«Кислотность, %»"_s, u"editor:кисло"_s, u"state:Edit"_s,
+               u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"errors:1"_s }
+        << 0 << QStringList{ u"Смородина чёрная|3|8"_s } << QStringList{} << 0;
 
-    QTest::newRow("a name WIN1251 cannot hold is refused; window stays open")
-        << QStringList { u"goto:0:NAME"_s, u"key:Insert"_s, u"type:葡萄"_s, u"key:Up"_s, u"errors:1"_s,
-                         u"error:葡"_s, u"state:Insert"_s, u"close"_s, u"open:yes"_s, u"errors:2"_s,
-                         u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"open:no"_s }
-        << 0 << QStringList {} << QStringList { u"葡萄"_s } << 0;
+    QTest::newRow("a name WIN1251 cannot hold is refused; window stays open") << QStringList{
+        u"goto:0:NAME"_s, u"key:Insert"_s, u"type:葡萄"_s, u"key:Up"_s, u"errors:1"_s,
+        u"error:葡"_s, u"editor:葡萄"_s, u"state:Insert"_s, u"close"_s, u"open:yes"_s,
+        u"errors:2"_s, u"key:Escape"_s, u"key:Escape"_s, u"close"_s, u"open:no"_s
+    } << 0 << QStringList{} << QStringList{ u"葡萄"_s } << 0;
 
     QTest::newRow("Ctrl+Delete asks; Cancel keeps, OK deletes")
-        << QStringList { u"goto:4:NAME"_s, u"answer:no"_s, u"key:CtrlDelete"_s, u"rows:13"_s, u"answer:yes"_s,
-                         u"key:CtrlDelete"_s, u"rows:12"_s, u"close"_s }
-        << -1 << QStringList {} << QStringList { u"Смородина красная"_s } << 2;
+        << QStringList{ u"goto:4:NAME"_s, u"answer:no"_s, u"key:CtrlDelete"_s, u"rows:13"_s,
+               u"answer:yes"_s, u"key:CtrlDelete"_s, u"rows:12"_s, u"close"_s }
+        << -1 << QStringList{} << QStringList{ u"Смородина красная"_s } << 2;
 
     QTest::newRow("navigator: insert, post, edit, cancel, delete")
-        << QStringList { u"row:0"_s, u"nav:nbNext"_s, u"row:1"_s, u"nav:nbPrior"_s, u"row:0"_s,
-                         u"nav:nbLast"_s, u"row:12"_s, u"nav:nbInsert"_s, u"state:Insert"_s, u"type:Ирга"_s, u"key:Return"_s,
-                         u"nav:nbPost"_s, u"state:Browse"_s, u"rows:14"_s, u"nav:nbEdit"_s, u"state:Edit"_s,
-                         u"nav:nbCancel"_s, u"state:Browse"_s, u"nav:nbRefresh"_s, u"state:Browse"_s,
-                         u"nav:nbLast"_s, u"row:13"_s, u"nav:nbFirst"_s, u"row:0"_s, u"nav:nbDelete"_s, u"rows:13"_s, u"close"_s }
-        << 0 << QStringList { u"Ирга|-|-"_s } << QStringList { u"Крыжовник"_s } << 1;
+        << QStringList{ u"row:0"_s, u"nav:nbNext"_s, u"row:1"_s, u"nav:nbPrior"_s, u"row:0"_s,
+               u"nav:nbLast"_s, u"row:12"_s, u"nav:nbInsert"_s, u"state:Insert"_s, u"type:Ирга"_s,
+               u"key:Return"_s, u"nav:nbPost"_s, u"state:Browse"_s, u"rows:14"_s, u"nav:nbEdit"_s,
+               u"state:Edit"_s, u"nav:nbCancel"_s, u"state:Browse"_s, u"nav:nbRefresh"_s,
+               u"state:Browse"_s, u"nav:nbLast"_s, u"row:13"_s, u"nav:nbFirst"_s, u"row:0"_s,
+               u"nav:nbDelete"_s, u"rows:13"_s, u"close"_s }
+        << 0 << QStringList{ u"Ирга|-|-"_s } << QStringList{ u"Крыжовник"_s } << 1;
 
     QTest::newRow("a fruit just added can be changed and deleted at once")
-        << QStringList { u"nav:nbInsert"_s, u"type:Фейхоа"_s, u"key:Return"_s, u"nav:nbPost"_s,
-                         u"goto:0:SHUGAR"_s, u"type:9"_s, u"key:Return"_s, u"nav:nbPost"_s,
-                         u"cell:0:SHUGAR:9"_s, u"nav:nbDelete"_s, u"rows:13"_s, u"errors:0"_s, u"close"_s }
-        << 0 << QStringList {} << QStringList { u"Фейхоа"_s } << 1;
+        << QStringList{ u"nav:nbInsert"_s, u"type:Фейхоа"_s, u"key:Return"_s, u"nav:nbPost"_s,
+               u"goto:0:SHUGAR"_s, u"type:9"_s, u"key:Return"_s, u"nav:nbPost"_s,
+               u"cell:0:SHUGAR:9"_s, u"nav:nbDelete"_s, u"rows:13"_s, u"errors:0"_s, u"close"_s }
+        << 0 << QStringList{} << QStringList{ u"Фейхоа"_s } << 1;
 
     QTest::newRow("refresh posts a pending change first")
-        << QStringList { u"goto:5:SHUGAR"_s, u"type:7"_s, u"key:Return"_s, u"nav:nbRefresh"_s,
-                         u"state:Browse"_s, u"cell:5:SHUGAR:7"_s, u"close"_s }
-        << 0 << QStringList { u"Малина|1.3|7"_s } << QStringList {} << 0;
+        << QStringList{ u"goto:5:SHUGAR"_s, u"type:7"_s, u"key:Return"_s, u"nav:nbRefresh"_s,
+               u"state:Browse"_s, u"cell:5:SHUGAR:7"_s, u"close"_s }
+        << 0 << QStringList{ u"Малина|1.3|7"_s } << QStringList{} << 0;
 
     QTest::newRow("reopening starts on the first fruit")
-        << QStringList { u"nav:nbLast"_s, u"row:12"_s, u"close"_s, u"reopen"_s, u"row:0"_s, u"rows:13"_s,
-                         u"state:Browse"_s, u"close"_s }
-        << 0 << QStringList {} << QStringList {} << 0;
+        << QStringList{ u"nav:nbLast"_s, u"row:12"_s, u"close"_s, u"reopen"_s, u"row:0"_s,
+               u"rows:13"_s, u"state:Browse"_s, u"close"_s }
+        << 0 << QStringList{} << QStringList{} << 0;
 }
 
 void TestPlod::scripted()
@@ -369,7 +379,8 @@ void TestPlod::scripted()
     const QStringList stored = storedFruits(m_path);
     QCOMPARE(stored.size(), kSeedFruits + added);
     for (const QString &row : present)
-        QVERIFY2(stored.count(row) == 1, qPrintable(row + QStringLiteral(" in ") + stored.join(u',')));
+        QVERIFY2(
+            stored.count(row) == 1, qPrintable(row + QStringLiteral(" in ") + stored.join(u',')));
     for (const QString &name : absent) {
         for (const QString &row : stored)
             QVERIFY2(row.section(u'|', 0, 0) != name, qPrintable(name));
@@ -415,7 +426,8 @@ void TestPlod::deletedFruitLeavesBatchesWithoutName()
     journal::DataSet suslo;
     suslo.setDatabase(m_db.get());
     suslo.setSelectSql(QStringLiteral("SELECT ID, PLODID, NAME FROM SUSLO"));
-    suslo.setInsertSql(QStringLiteral("INSERT INTO SUSLO( ID, PLODID, NAME ) VALUES( :ID, :PLODID, :NAME )"));
+    suslo.setInsertSql(
+        QStringLiteral("INSERT INTO SUSLO( ID, PLODID, NAME ) VALUES( :ID, :PLODID, :NAME )"));
     suslo.setKeyField(QStringLiteral("ID"));
     suslo.setGeneratorName(QStringLiteral("SUSLO_ID"));
     suslo.setAutoCommit(true);
@@ -441,8 +453,8 @@ void TestPlod::deletedFruitLeavesBatchesWithoutName()
     // The batch list's select, as the main window reads it.
     journal::DataSet list;
     list.setDatabase(m_db.get());
-    list.setSelectSql(QStringLiteral(
-        "SELECT ID, PLODID, (select name from plod where plod.id=suslo.plodid) as mplod FROM SUSLO"));
+    list.setSelectSql(QStringLiteral("SELECT ID, PLODID, (select name from plod where "
+                                     "plod.id=suslo.plodid) as mplod FROM SUSLO"));
     list.open();
     list.fetchAll();
     QCOMPARE(list.recordCount(), 2);
@@ -476,7 +488,8 @@ void TestPlod::closingWithFailedPostStaysOpen()
     QVERIFY(form->isVisible());
     QCOMPARE(m_errors.size(), 1);
     QCOMPARE(form->IBTable1()->state(), DataSetState::Edit);
-    QCOMPARE(form->IBTable1()->value(QStringLiteral("NAME")).toString(), QStringLiteral("Крыжовник зелёный"));
+    QCOMPARE(form->IBTable1()->value(QStringLiteral("NAME")).toString(),
+        QStringLiteral("Крыжовник зелёный"));
 
     lock.transaction()->rollback();
     runStep(*form, QStringLiteral("close"));
@@ -516,10 +529,11 @@ void TestPlod::windowLooks()
     TPlodForm form(m_db.get(), nullptr);
     QCOMPARE(form.objectName(), QStringLiteral("PlodForm"));
     QVERIFY(form.findChild<QObject *>(QStringLiteral("ZeStorage1")));
-    QCOMPARE(form.ZeStorage1()->RegPath(), QStringLiteral("\\Software\\Kvelmar\\Brodilo\\PlodformPlace"));
+    QCOMPARE(form.ZeStorage1()->RegPath(),
+        QStringLiteral("\\Software\\Kvelmar\\Brodilo\\PlodformPlace"));
     QVERIFY(form.ZeStorage1()->Active());
-    const char *buttons[] = { "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
-                              "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh" };
+    const char *buttons[] = { "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete",
+        "nbEdit", "nbPost", "nbCancel", "nbRefresh" };
     for (const char *name : buttons) {
         auto *b = form.sDBNavigator1()->findChild<QAbstractButton *>(QString::fromUtf8(name));
         QVERIFY2(b && b->isVisibleTo(&form), name);
@@ -528,10 +542,10 @@ void TestPlod::windowLooks()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QAbstractItemModel *model = form.sDBGrid1()->model();
-    const QStringList titles = { QStringLiteral("Плод"), QStringLiteral("Кислотность, %"),
-                                 QStringLiteral("Сахар, %") };
-    const QStringList fields = { QStringLiteral("NAME"), QStringLiteral("KISLOTA"),
-                                 QStringLiteral("SHUGAR") };
+    const QStringList titles
+        = { QStringLiteral("Плод"), QStringLiteral("Кислотность, %"), QStringLiteral("Сахар, %") };
+    const QStringList fields
+        = { QStringLiteral("NAME"), QStringLiteral("KISLOTA"), QStringLiteral("SHUGAR") };
     for (int i = 0; i < 3; ++i) {
         const QModelIndex idx = cell(form, 0, fields[i]);
         QVERIFY2(idx.isValid(), qPrintable(fields[i]));
@@ -551,7 +565,8 @@ void TestPlod::windowLooks()
     if (!dir.isEmpty()) {
         form.resize(366, 441);
         QApplication::processEvents();
-        const QString suffix = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? QStringLiteral("-200") : QString();
+        const QString suffix
+            = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? QStringLiteral("-200") : QString();
         QVERIFY(form.grab().save(dir + QStringLiteral("/plod") + suffix + QStringLiteral(".png")));
     }
     form.close();
