@@ -35,7 +35,6 @@ void BatchCardReport::ShowBatchCard(const QVariant &fruitId)
 {
     guarded([&] {
         m_status.clear();
-        m_fruitId = fruitId;
         m_fruitFound = false;
 
         // 1. The fruit list is read again, so a fruit added or renamed during this run is found,

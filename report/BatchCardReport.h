@@ -60,7 +60,6 @@ private:
     Template m_template;
     PreparedReport m_prepared;
     QString m_status;
-    QVariant m_fruitId;
     bool m_fruitFound = false;
     std::function<void(QWidget *)> m_previewHook;
     MessagesHandler m_messagesHandler;

@@ -5,6 +5,7 @@
 #include "report/model/Template.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -37,5 +38,9 @@ PreparedReport prepareReport(const Template &tpl, const std::vector<DataProvider
 void installFontSubstitutions();
 // The font a template's font resolves to for layout (family substituted, pixel size kept).
 QFont layoutFont(const QFont &templateFont);
+
+// A picture object's data (Picture.Data base64, or Picture.PropData hex that may start with the
+// picture's class name) as an image; null when it cannot be read.
+QImage decodePictureData(const QString &data);
 
 } // namespace brodilo::report

@@ -336,6 +336,8 @@ PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
                 it.font.fromString(a.value(u"font"_s).toString());
                 if (int px = a.value(u"pixelsize"_s).toInt(); px > 0)
                     it.font.setPixelSize(px);
+                // laid out unhinted: drawn the same way
+                it.font.setHintingPreference(QFont::PreferNoHinting);
                 it.textColor = parseColorText(a.value(u"color"_s));
                 it.hAlign = HAlign(a.value(u"halign"_s).toInt());
                 it.vAlign = VAlign(a.value(u"valign"_s).toInt());
