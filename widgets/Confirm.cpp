@@ -26,7 +26,7 @@ bool confirm(QWidget *parent, const QString &text)
     if (auto &handler = confirmSlot())
         return handler(text);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Бродило"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+        QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;

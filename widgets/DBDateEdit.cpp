@@ -100,8 +100,8 @@ QVariant DBDateEdit::parseText() const
     if (!textComplete() || !date.isValid()) {
         throw Error(QStringLiteral("«%1» — неверная дата. Введите день, месяц и год "
                                    "в виде ДД.ММ.ГГГГ, например 19.09.2009.")
-                            .arg(shown.trimmed())
-                            .toStdString());
+                        .arg(shown.trimmed())
+                        .toStdString());
     }
     return date;
 }

@@ -42,7 +42,7 @@ protected:
     // Hooks of inputs with their own text form (the date input).
     virtual QString fieldText() const;
     virtual QVariant parseText() const; // throws brodilo::Error naming the value
-    virtual void reload();              // shows the field's value
+    virtual void reload(); // shows the field's value
     virtual void acceptValue(const QVariant &value);
 
     FieldLink *link() const { return m_link; }

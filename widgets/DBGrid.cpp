@@ -24,13 +24,13 @@ namespace {
 bool isNumeric(FieldKind kind)
 {
     return kind == FieldKind::Integer || kind == FieldKind::BigInt || kind == FieldKind::Double
-           || kind == FieldKind::Scaled;
+        || kind == FieldKind::Scaled;
 }
 
 bool editingState(const DataSet *ds)
 {
     return ds && ds->active()
-           && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+        && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
 }
 
 bool untouchedNewRow(const DataSet *ds)
@@ -63,13 +63,13 @@ void DBGridModel::setDataSource(DataSource *source)
         // Opening and closing announce themselves with rowsReset too (or enableControls does).
         connect(source, &DataSource::rowsReset, this, resetAll);
         connect(source, &DataSource::rowsFetched, this,
-                [this](int first, int last) { guarded([&] { onRowsFetched(first, last); }); });
+            [this](int first, int last) { guarded([&] { onRowsFetched(first, last); }); });
         connect(source, &DataSource::rowInserted, this,
-                [this](int row) { guarded([&] { onRowInserted(row); }); });
+            [this](int row) { guarded([&] { onRowInserted(row); }); });
         connect(source, &DataSource::rowRemoved, this,
-                [this](int row) { guarded([&] { onRowRemoved(row); }); });
+            [this](int row) { guarded([&] { onRowRemoved(row); }); });
         connect(source, &DataSource::rowChanged, this,
-                [this](int row) { guarded([&] { onRowChanged(row); }); });
+            [this](int row) { guarded([&] { onRowChanged(row); }); });
         connect(source, &DataSource::fieldChanged, this, [this](int) {
             guarded([&] {
                 if (const DataSet *ds = dataSet())
@@ -77,9 +77,9 @@ void DBGridModel::setDataSource(DataSource *source)
             });
         });
         connect(source, &DataSource::currentRowChanged, this,
-                [this](int row) { guarded([&] { onCurrentRowChanged(row); }); });
+            [this](int row) { guarded([&] { onCurrentRowChanged(row); }); });
         connect(source, &DataSource::stateChanged, this,
-                [this] { guarded([&] { onStateChanged(); }); });
+            [this] { guarded([&] { onStateChanged(); }); });
     }
     guarded([&] { reset(); });
 }
@@ -91,7 +91,7 @@ void DBGridModel::addColumn(const QString &field, const QString &title, int widt
         m_columns.clear();
         m_ownColumns = true;
     }
-    m_columns.append({field, title, width, -1});
+    m_columns.append({ field, title, width, -1 });
     resolveColumns();
     endResetModel();
 }
@@ -153,11 +153,14 @@ QVariant DBGridModel::parseCell(int column, const QString &text) const
 {
     const int col = fieldIndexOf(column);
     if (col < 0)
-        throw Error(QStringLiteral("Столбец «%1» нельзя изменить.").arg(columnTitle(column)).toStdString());
+        throw Error(
+            QStringLiteral("Столбец «%1» нельзя изменить.").arg(columnTitle(column)).toStdString());
     try {
         return inputValue(text, dataSet()->field(col));
     } catch (const std::exception &e) {
-        throw Error(QStringLiteral("Столбец «%1»: %2").arg(columnTitle(column), errorText(e)).toStdString());
+        throw Error(QStringLiteral("Столбец «%1»: %2")
+                        .arg(columnTitle(column), errorText(e))
+                        .toStdString());
     }
 }
 
@@ -171,7 +174,7 @@ void DBGridModel::resolveColumns()
             for (int col = 0; col < ds->fieldCount(); ++col) {
                 const auto &info = ds->field(col);
                 if (info.visible)
-                    m_columns.append({info.name, QString(), info.displayWidth, col});
+                    m_columns.append({ info.name, QString(), info.displayWidth, col });
             }
         }
         return;
@@ -379,8 +382,8 @@ void DBGridModel::fetchMore(const QModelIndex &parent)
 
 DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
 
-QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                      const QModelIndex &index) const
+QWidget *DBGridDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("cellEditor"));
@@ -496,11 +499,11 @@ DBGrid::DBGrid(QWidget *parent)
     // Rows fetched while the user scrolls must not pull the view back to the current row.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { syncFromDataSet(false); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { syncFromDataSet(false); });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int size) {
-                if (!m_applyingWidths)
-                    m_model->setColumnWidth(column, size);
-            });
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            if (!m_applyingWidths)
+                m_model->setColumnWidth(column, size);
+        });
 }
 
 DBGrid::~DBGrid()
@@ -551,8 +554,8 @@ void DBGrid::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
     discardEditor();
     m_model->setEditable(!readOnly);
-    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                             : QAbstractItemView::SelectedClicked);
+    setEditTriggers(
+        readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::SelectedClicked);
 }
 
 void DBGrid::setIndicator(bool on)
@@ -575,8 +578,7 @@ void DBGrid::applyColumnWidths()
     m_applyingWidths = false;
 }
 
-template<typename F>
-void DBGrid::userMove(F &&base)
+template <typename F> void DBGrid::userMove(F &&base)
 {
     const bool was = m_userMove;
     m_userMove = true;
@@ -749,8 +751,8 @@ bool DBGrid::commitEditor()
             ds->setValue(m_model->fieldIndexOf(column), value);
         } catch (const std::exception &e) {
             throw Error(QStringLiteral("Столбец «%1»: %2")
-                                .arg(m_model->columnTitle(column), errorText(e))
-                                .toStdString());
+                            .arg(m_model->columnTitle(column), errorText(e))
+                            .toStdString());
         }
         const bool hadFocus = editor->hasFocus();
         m_editorDirty = false;
@@ -956,8 +958,7 @@ bool DBGrid::handleKey(QKeyEvent *event, bool fromEditor)
             userMove([&] { QTableView::keyPressEvent(event); });
         break;
     default:
-        if (fromEditor || !isEditingKey(event) || key == Qt::Key_Delete
-            || key == Qt::Key_Backspace)
+        if (fromEditor || !isEditingKey(event) || key == Qt::Key_Delete || key == Qt::Key_Backspace)
             return false;
         // Typing over a cell opens it with the typed text in place of the old.
         if (!startEditing())
@@ -968,7 +969,7 @@ bool DBGrid::handleKey(QKeyEvent *event, bool fromEditor)
             if (opened)
                 editor->selectAll();
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                           event->isAutoRepeat(), ushort(event->count()));
+                event->isAutoRepeat(), ushort(event->count()));
             QApplication::sendEvent(editor, &copy);
         }
         return true;
@@ -984,8 +985,8 @@ bool DBGrid::event(QEvent *event)
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool ctrlDelete = key->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier;
         const bool gridKey = !m_readOnly && modifiers == Qt::NoModifier
-                             && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Escape
-                                 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+            && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Escape
+                || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
         // The plain Delete, Insert and Enter of a read-only list stay the window's shortcuts.
         if (ctrlDelete || gridKey) {
             event->accept();

@@ -48,8 +48,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -101,10 +101,10 @@ public:
     explicit DBGridDelegate(DBGrid *grid);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+        const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override;
+    void setModelData(
+        QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -140,7 +140,7 @@ public:
     QLineEdit *cellEditor() const { return m_editor; }
     bool cellTextPending() const { return m_editor && m_editorDirty; }
     void openCellEditor(); // F2
-    bool commitEditor();   // writes the typed cell; false (reported, focus kept) when refused
+    bool commitEditor(); // writes the typed cell; false (reported, focus kept) when refused
     bool commitPending() override { return commitEditor(); }
 
     // Typing letters does not search the list: in a grid keys edit or do nothing.
@@ -180,8 +180,7 @@ private:
     void syncFromDataSet(bool reveal = true);
     void applyColumnWidths();
     void editorFocusLost();
-    template<typename F>
-    void userMove(F &&base);
+    template <typename F> void userMove(F &&base);
 
     DBGridModel *m_model;
     DBGridDelegate *m_delegate;

@@ -10,14 +10,14 @@ namespace brodilo::widgets {
 
 using journal::DataSet;
 
-DBLookupComboBox::DBLookupComboBox(QWidget *parent)
-    : QComboBox(parent), m_link(new FieldLink(this))
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
 {
     applyInputColours(this, lookupBackground());
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     connect(m_link, &FieldLink::valueChanged, this, [this] { guarded([&] { showKey(); }); });
-    connect(this, &QComboBox::activated, this, [this](int index) { guarded([&] { choose(index); }); });
+    connect(
+        this, &QComboBox::activated, this, [this](int index) { guarded([&] { choose(index); }); });
 }
 
 void DBLookupComboBox::setDataSource(DataSource *source)
@@ -40,8 +40,8 @@ QString DBLookupComboBox::dataField() const
     return m_link->dataField();
 }
 
-void DBLookupComboBox::setListSource(DataSource *list, const QString &keyField,
-                                     const QString &listField)
+void DBLookupComboBox::setListSource(
+    DataSource *list, const QString &keyField, const QString &listField)
 {
     if (m_list)
         disconnect(m_list, nullptr, this, nullptr);

@@ -22,11 +22,11 @@ public:
     void setDataField(const QString &field);
     QString dataField() const;
     void setListSource(DataSource *list, const QString &keyField = QStringLiteral("ID"),
-                       const QString &listField = QStringLiteral("NAME"));
+        const QString &listField = QStringLiteral("NAME"));
     DataSource *listSource() const { return m_list; }
 
     QVariant keyValue() const; // the bound field's value (null when empty)
-    void choose(int index);    // what a user's choice of the item does
+    void choose(int index); // what a user's choice of the item does
 
     void showPopup() override;
 

@@ -98,8 +98,8 @@ bool DBMemo::startEditing()
 
 void DBMemo::keyPressEvent(QKeyEvent *event)
 {
-    const bool editingKey = isEditingKey(event) || event->key() == Qt::Key_Return
-                            || event->key() == Qt::Key_Enter;
+    const bool editingKey
+        = isEditingKey(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (editingKey && !isReadOnly() && !startEditing()) {
         event->accept();
         return;

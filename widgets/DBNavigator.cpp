@@ -24,11 +24,16 @@ struct ButtonInfo
 
 // No hints on the buttons; the accessible names say what each does.
 constexpr ButtonInfo buttonInfo[10] = {
-    {u"nbFirst", u"|◀", u"Первая запись"},     {u"nbPrior", u"◀", u"Предыдущая запись"},
-    {u"nbNext", u"▶", u"Следующая запись"},    {u"nbLast", u"▶|", u"Последняя запись"},
-    {u"nbInsert", u"+", u"Вставить запись"},   {u"nbDelete", u"−", u"Удалить запись"},
-    {u"nbEdit", u"▲", u"Изменить запись"},     {u"nbPost", u"✔", u"Сохранить изменения"},
-    {u"nbCancel", u"✘", u"Отменить изменения"}, {u"nbRefresh", u"⟳", u"Обновить запись"},
+    { u"nbFirst", u"|◀", u"Первая запись" },
+    { u"nbPrior", u"◀", u"Предыдущая запись" },
+    { u"nbNext", u"▶", u"Следующая запись" },
+    { u"nbLast", u"▶|", u"Последняя запись" },
+    { u"nbInsert", u"+", u"Вставить запись" },
+    { u"nbDelete", u"−", u"Удалить запись" },
+    { u"nbEdit", u"▲", u"Изменить запись" },
+    { u"nbPost", u"✔", u"Сохранить изменения" },
+    { u"nbCancel", u"✘", u"Отменить изменения" },
+    { u"nbRefresh", u"⟳", u"Обновить запись" },
 };
 
 } // namespace
@@ -172,9 +177,16 @@ void DBNavigator::updateButtons()
         atLast = row < 0 || (ds->allFetched() && row >= ds->recordCount() - 1);
     });
     const bool enabled[10] = {
-        active && !atFirst, active && !atFirst, active && !atLast, active && !atLast,
-        active,             active && hasRow,   active && hasRow && !editing,
-        active && editing,  active && editing,  active && hasRow,
+        active && !atFirst,
+        active && !atFirst,
+        active && !atLast,
+        active && !atLast,
+        active,
+        active && hasRow,
+        active && hasRow && !editing,
+        active && editing,
+        active && editing,
+        active && hasRow,
     };
     for (int i = 0; i < 10; ++i)
         m_buttons[i]->setEnabled(enabled[i]);

@@ -54,9 +54,8 @@ void DataSource::registerInput(QObject *control, PendingInput *input)
 
 void DataSource::unregisterInput(QObject *control)
 {
-    std::erase_if(m_inputs, [control](const auto &entry) {
-        return !entry.first || entry.first.data() == control;
-    });
+    std::erase_if(m_inputs,
+        [control](const auto &entry) { return !entry.first || entry.first.data() == control; });
 }
 
 bool DataSource::commitInputs()

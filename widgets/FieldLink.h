@@ -27,8 +27,8 @@ public:
     // -1 when unbound, closed or the data set has no such column.
     int fieldIndex() const;
     const journal::FieldInfo *fieldInfo() const;
-    bool hasRow() const;        // open, bound to an existing column, a current row
-    bool editing() const;       // the row is in edit or insert state
+    bool hasRow() const; // open, bound to an existing column, a current row
+    bool editing() const; // the row is in edit or insert state
     QString displayText() const; // empty without a row
     QVariant value() const;
 
@@ -41,7 +41,7 @@ public:
 signals:
     void valueChanged(); // reload the shown value
     void stateChanged(); // the data set opened, closed or changed state
-    void beforePost();   // write pending text now
+    void beforePost(); // write pending text now
 
 private:
     void rebind();

@@ -33,10 +33,10 @@ QVariant inputValue(const QString &text, const journal::FieldInfo &field, const 
         const QString head = text.size() > shown ? text.left(shown) + u'…' : text;
         throw Error(QStringLiteral("Текст «%1» не помещается в поле «%2»: в нём %3 знаков, "
                                    "а поместится не больше %4.")
-                            .arg(head, fieldTitle(field))
-                            .arg(text.size())
-                            .arg(field.size)
-                            .toStdString());
+                        .arg(head, fieldTitle(field))
+                        .arg(text.size())
+                        .arg(field.size)
+                        .toStdString());
     }
     return journal::parseInput(text, field, locale);
 }
@@ -46,10 +46,14 @@ bool isEditingKey(const QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
         return true;
     static const QKeySequence::StandardKey editing[] = {
-        QKeySequence::Paste,           QKeySequence::Cut,
-        QKeySequence::Undo,            QKeySequence::Redo,
-        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+        QKeySequence::Paste,
+        QKeySequence::Cut,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine,
     };
     for (const auto key : editing) {
         if (event->matches(key))
@@ -57,8 +61,8 @@ bool isEditingKey(const QKeyEvent *event)
     }
     const QString text = event->text();
     const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    return !text.isEmpty() && text.at(0).isPrint() && (modifiers == Qt::NoModifier
-                                                         || modifiers == Qt::GroupSwitchModifier);
+    return !text.isEmpty() && text.at(0).isPrint()
+        && (modifiers == Qt::NoModifier || modifiers == Qt::GroupSwitchModifier);
 }
 
 } // namespace brodilo::widgets

@@ -15,14 +15,20 @@ struct FieldInfo;
 namespace brodilo::widgets {
 
 // Input colours of the journal's windows: inputs and the fruit lookup.
-inline QColor inputBackground() { return QColor(237, 245, 255); }
-inline QColor lookupBackground() { return QColor(239, 246, 255); }
+inline QColor inputBackground()
+{
+    return QColor(237, 245, 255);
+}
+inline QColor lookupBackground()
+{
+    return QColor(239, 246, 255);
+}
 void applyInputColours(QWidget *input, const QColor &background);
 
 // Typed text → the field's value. Empty text is an empty value; text longer than a text
 // field and text that is no number are refused (brodilo::Error naming the value).
-QVariant inputValue(const QString &text, const journal::FieldInfo &field,
-                    const QLocale &locale = QLocale());
+QVariant inputValue(
+    const QString &text, const journal::FieldInfo &field, const QLocale &locale = QLocale());
 
 // The label of a column as the user knows it.
 QString fieldTitle(const journal::FieldInfo &field);

@@ -49,13 +49,15 @@ void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {
         // A cell editor opened by the first key takes the following ones.
-        if (QWidget *focus = QApplication::focusWidget(); focus && (focus == widget || widget->isAncestorOf(focus)))
+        if (QWidget *focus = QApplication::focusWidget();
+            focus && (focus == widget || widget->isAncestorOf(focus)))
             widget = focus;
         if (c.unicode() < 128) {
             QTest::keyClick(widget, char(c.unicode()));
         } else {
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
 }
@@ -72,17 +74,23 @@ void play(QWidget *target, const QString &script, QTableView *grid = nullptr)
         } else if (token.startsWith(u"click:")) {
             const auto rc = token.mid(6).split(u',');
             const QModelIndex index = grid->model()->index(rc.at(0).toInt(), rc.at(1).toInt());
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            QTest::mouseClick(
+                grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
         } else {
             const bool ctrl = token.startsWith(u"ctrl+");
             const QString name = token.mid(ctrl ? 5 : 4);
             static const QHash<QString, Qt::Key> keys = {
-                {QStringLiteral("Down"), Qt::Key_Down},     {QStringLiteral("Up"), Qt::Key_Up},
-                {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("Insert"), Qt::Key_Insert},
-                {QStringLiteral("F2"), Qt::Key_F2},         {QStringLiteral("Return"), Qt::Key_Return},
-                {QStringLiteral("Tab"), Qt::Key_Tab},       {QStringLiteral("Delete"), Qt::Key_Delete},
-                {QStringLiteral("End"), Qt::Key_End},       {QStringLiteral("Home"), Qt::Key_Home},
-                {QStringLiteral("Backspace"), Qt::Key_Backspace},
+                { QStringLiteral("Down"), Qt::Key_Down },
+                { QStringLiteral("Up"), Qt::Key_Up },
+                { QStringLiteral("Escape"), Qt::Key_Escape },
+                { QStringLiteral("Insert"), Qt::Key_Insert },
+                { QStringLiteral("F2"), Qt::Key_F2 },
+                { QStringLiteral("Return"), Qt::Key_Return },
+                { QStringLiteral("Tab"), Qt::Key_Tab },
+                { QStringLiteral("Delete"), Qt::Key_Delete },
+                { QStringLiteral("End"), Qt::Key_End },
+                { QStringLiteral("Home"), Qt::Key_Home },
+                { QStringLiteral("Backspace"), Qt::Key_Backspace },
             };
             QVERIFY2(keys.contains(name), qPrintable(token));
             QTest::keyClick(focus, keys.value(name), ctrl ? Qt::ControlModifier : Qt::NoModifier);
@@ -162,10 +170,11 @@ class WidgetsTest : public QObject
     {
         auto ds = std::make_unique<DataSet>();
         ds->setDatabase(m_db.get());
-        ds->setSelectSql(QStringLiteral("with recursive n(i) as (select 1 from rdb$database union all "
-                                        "select i + 1 from n where i < %1) "
-                                        "select i as ID, 'row ' || i as NAME, i / 4.0e0 as X from n")
-                                 .arg(count));
+        ds->setSelectSql(
+            QStringLiteral("with recursive n(i) as (select 1 from rdb$database union all "
+                           "select i + 1 from n where i < %1) "
+                           "select i as ID, 'row ' || i as NAME, i / 4.0e0 as X from n")
+                .arg(count));
         return ds;
     }
 
@@ -179,7 +188,8 @@ class WidgetsTest : public QObject
         ds.fetchAll();
         QStringList out;
         for (int r = 0; r < ds.recordCount(); ++r)
-            out << ds.cellDisplayText(r, 0) + u'=' + ds.cellDisplayText(r, 1) + u';' + ds.cellDisplayText(r, 2);
+            out << ds.cellDisplayText(r, 0) + u'=' + ds.cellDisplayText(r, 1) + u';'
+                    + ds.cellDisplayText(r, 2);
         return out;
     }
 
@@ -226,7 +236,8 @@ private slots:
         model.addColumn(QStringLiteral("KISLOTA"), QStringLiteral("Кислота"), 77);
         model.setDataSource(&source);
         model.setEditable(true);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         ds->open();
         ds->fetchAll();
@@ -237,7 +248,7 @@ private slots:
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Крыжовник"));
         QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("0,6"));
         QCOMPARE(model.index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                 Qt::AlignRight | Qt::AlignVCenter);
+            Qt::AlignRight | Qt::AlignVCenter);
         QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
         QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QString());
 
@@ -309,7 +320,8 @@ private slots:
         QCOMPARE(model.index(first, 2).data().toString(), QLocale().toString((first + 1) / 4.0));
 
         // The tester fetches everything through the same incremental inserts.
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         ds->last();
         QCOMPARE(model.rowCount(), 1000);
         QVERIFY(!model.canFetchMore({}));
@@ -351,12 +363,12 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(ds->currentRow(), 6);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(2, 0)).center());
+            grid->visualRect(grid->model()->index(2, 0)).center());
         QCOMPARE(ds->currentRow(), 2);
         grid->setIndicator(true);
         QApplication::processEvents(); // the header takes its place
         const int y = grid->verticalHeader()->sectionViewportPosition(4)
-                      + grid->verticalHeader()->sectionSize(4) / 2;
+            + grid->verticalHeader()->sectionSize(4) / 2;
         QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(4, y));
         QCOMPARE(ds->currentRow(), 4);
         QCOMPARE(grid->currentIndex().row(), 4);
@@ -372,8 +384,8 @@ private slots:
         QCOMPARE(ds->state(), DataSetState::Browse);
 
         QSignalSpy doubles(grid, &DBGrid::rowDoubleClicked);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                           grid->visualRect(grid->currentIndex()).center());
+        QTest::mouseDClick(
+            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
         QCOMPARE(doubles.size(), 1);
         QVERIFY(!grid->cellEditor());
         ds->close();
@@ -415,52 +427,58 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("current");
         QTest::addColumn<DataSetState>("state");
-        QTest::addColumn<QString>("first");   // stored first fruit, "name=acid;sugar"
-        QTest::addColumn<QString>("probe");   // another stored fruit that must exist
-        QTest::addColumn<int>("stored");      // stored fruits
-        QTest::addColumn<QString>("error");   // part of the one error reported
+        QTest::addColumn<QString>("first"); // stored first fruit, "name=acid;sugar"
+        QTest::addColumn<QString>("probe"); // another stored fruit that must exist
+        QTest::addColumn<int>("stored"); // stored fruits
+        QTest::addColumn<QString>("error"); // part of the one error reported
 
         const auto B = DataSetState::Browse, E = DataSetState::Edit, I = DataSetState::Insert;
         const QString goose = QStringLiteral("Крыжовник=2;8");
         QTest::newRow("typing replaces, Down posts")
-            << "type:Груша key:Down" << true << 13 << 1 << B << "Груша=2;8" << "" << 13 << "";
+            << "type:Груша key:Down" << true << 13 << 1 << B << "Груша=2;8"
+            << "" << 13 << "";
         QTest::newRow("F2 edits the text, Return keeps the row in edit")
             << "key:F2 type:X key:Return" << true << 13 << 0 << E << goose << "" << 13 << "";
         QTest::newRow("F2, Return, then moving posts")
-            << "key:F2 type:X key:Return key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8" << ""
-            << 13 << "";
+            << "key:F2 type:X key:Return key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8"
+            << "" << 13 << "";
         QTest::newRow("Esc once undoes the cell")
             << "type:Груша key:Escape" << true << 13 << 0 << E << goose << "" << 13 << "";
         QTest::newRow("Esc twice drops the row's changes")
-            << "type:Груша key:Escape key:Escape key:Down" << true << 13 << 1 << B << goose << "" << 13
-            << "";
+            << "type:Груша key:Escape key:Escape key:Down" << true << 13 << 1 << B << goose << ""
+            << 13 << "";
         QTest::newRow("Esc after leaving the cell drops the row")
-            << "type:Груша key:Tab key:Escape key:Down" << true << 13 << 1 << B << goose << "" << 13 << "";
-        QTest::newRow("both decimal separators")
-            << "key:Tab type:1.25 key:Tab type:7,5 key:Down" << true << 13 << 1 << B
-            << "Крыжовник=1,25;7,5" << "" << 13 << "";
+            << "type:Груша key:Tab key:Escape key:Down" << true << 13 << 1 << B << goose << "" << 13
+            << "";
+        QTest::newRow("both decimal separators") << "key:Tab type:1.25 key:Tab type:7,5 key:Down"
+                                                 << true << 13 << 1 << B << "Крыжовник=1,25;7,5"
+                                                 << "" << 13 << "";
         QTest::newRow("Insert inserts at the current place")
             << "key:Down key:Insert" << true << 14 << 1 << I << goose << "" << 13 << "";
         QTest::newRow("a new row typed and left is posted")
-            << "key:Insert type:Груша key:Tab type:0,4 key:Tab type:9 key:Down" << true << 14 << 1 << B
-            << goose << "Груша=0,4;9" << 14 << "";
+            << "key:Insert type:Груша key:Tab type:0,4 key:Tab type:9 key:Down" << true << 14 << 1
+            << B << goose << "Груша=0,4;9" << 14 << "";
         QTest::newRow("Up at the top posts the row")
-            << "type:Груша key:Up" << true << 13 << 0 << B << "Груша=2;8" << "" << 13 << "";
+            << "type:Груша key:Up" << true << 13 << 0 << B << "Груша=2;8"
+            << "" << 13 << "";
         QTest::newRow("Down from an untouched inserted row drops it")
             << "key:Down key:Insert key:Down" << true << 13 << 1 << B << goose << "" << 13 << "";
         QTest::newRow("Up from an untouched inserted row drops it and moves")
-            << "key:Down key:Down key:Insert key:Up" << true << 13 << 1 << B << goose << "" << 13 << "";
+            << "key:Down key:Down key:Insert key:Up" << true << 13 << 1 << B << goose << "" << 13
+            << "";
         QTest::newRow("Down on the last row appends")
             << "ctrl+End key:Down" << true << 14 << 13 << I << goose << "" << 13 << "";
         QTest::newRow("Down on an untouched appended row stays")
-            << "ctrl+End key:Down key:Down key:Down" << true << 14 << 13 << I << goose << "" << 13 << "";
+            << "ctrl+End key:Down key:Down key:Down" << true << 14 << 13 << I << goose << "" << 13
+            << "";
         QTest::newRow("Up from an untouched appended row drops it")
             << "ctrl+End key:Down key:Up" << true << 13 << 12 << B << goose << "" << 13 << "";
         QTest::newRow("Down from a typed appended row posts and appends")
-            << "ctrl+End key:Down type:Груша key:Down" << true << 15 << 14 << I << goose << "Груша=;" << 14
-            << "";
+            << "ctrl+End key:Down type:Груша key:Down" << true << 15 << 14 << I << goose
+            << "Груша=;" << 14 << "";
         QTest::newRow("a click on another row posts")
-            << "type:Груша click:3,0" << true << 13 << 3 << B << "Груша=2;8" << "" << 13 << "";
+            << "type:Груша click:3,0" << true << 13 << 3 << B << "Груша=2;8"
+            << "" << 13 << "";
         QTest::newRow("a bad number is refused and the cell stays")
             << "key:Tab type:abc key:Down" << true << 13 << 0 << E << goose << "" << 13
             << "Столбец «Кислотность, %»: «abc»";
@@ -469,11 +487,13 @@ private slots:
         QTest::newRow("a name the journal cannot store keeps the cell")
             << "type:葡萄 key:Down" << true << 13 << 0 << E << goose << "" << 13 << "«葡»";
         QTest::newRow("Ctrl+Delete with OK deletes")
-            << "ctrl+Delete" << true << 12 << 0 << B << "Яблоко=0,6;10" << "" << 12 << "";
+            << "ctrl+Delete" << true << 12 << 0 << B << "Яблоко=0,6;10"
+            << "" << 12 << "";
         QTest::newRow("Ctrl+Delete with Cancel keeps the row")
             << "ctrl+Delete" << false << 13 << 0 << B << goose << "" << 13 << "";
         QTest::newRow("Ctrl+Delete of a new row drops it")
-            << "key:Insert type:Груша ctrl+Delete" << true << 13 << 0 << B << goose << "" << 13 << "";
+            << "key:Insert type:Груша ctrl+Delete" << true << 13 << 0 << B << goose << "" << 13
+            << "";
     }
 
     void gridEditing()
@@ -503,7 +523,8 @@ private slots:
         grid->addColumn(QStringLiteral("KISLOTA"), QString(), 77);
         grid->addColumn(QStringLiteral("SHUGAR"), QString(), 101);
         grid->setDataSource(&source);
-        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         ds->open();
         activate(window);
         grid->setFocus();
@@ -517,7 +538,7 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), current);
         QCOMPARE(ds->state(), state);
         QCOMPARE(grid->model()->headerData(current, Qt::Vertical).toString(),
-                 DBGridModel::indicatorText(state));
+            DBGridModel::indicatorText(state));
         const QStringList kept = storedFruits();
         QCOMPARE(kept.size(), stored);
         QCOMPARE(kept.first(), first);
@@ -533,7 +554,8 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), grid->cellEditor());
         }
         const bool asked = script.contains(u"ctrl+Delete");
-        QCOMPARE(m_questions, asked ? QStringList{QStringLiteral("Delete record?")} : QStringList());
+        QCOMPARE(
+            m_questions, asked ? QStringList{ QStringLiteral("Delete record?") } : QStringList());
     }
 
     void leavingTheGrid()
@@ -666,7 +688,8 @@ private slots:
         QCOMPARE(ds->state(), DataSetState::Browse);
         // Ctrl+Delete deletes the batch after the question; the next row becomes current.
         QCOMPARE(ds->recordCount(), taken ? 12 : 13);
-        QCOMPARE(ds->asString(QStringLiteral("NAME")), taken ? QStringLiteral("Вишня") : QStringLiteral("Яблоко"));
+        QCOMPARE(ds->asString(QStringLiteral("NAME")),
+            taken ? QStringLiteral("Вишня") : QStringLiteral("Яблоко"));
         QCOMPARE(m_questions.size(), taken ? 1 : 0);
         QCOMPARE(storedFruits().size(), taken ? 12 : 13);
     }
@@ -682,28 +705,35 @@ private slots:
         QTest::addColumn<QString>("error");
 
         QTest::newRow("typing changes text before the field, leaving writes, then left")
-            << "SUSLOVOLUME" << "2"
-            << strings({"state 2", "change '2' field 1", "write 2", "left field 2"}) << QVariant(2.0) << "";
+            << "SUSLOVOLUME"
+            << "2" << strings({ "state 2", "change '2' field 1", "write 2", "left field 2" })
+            << QVariant(2.0) << "";
         QTest::newRow("the locale's separator")
-            << "SUSLOVOLUME" << "2,5"
-            << strings({"state 2", "change '2' field 1", "change '2,' field 1", "change '2,5' field 1",
-                           "write 2.5", "left field 2.5"})
+            << "SUSLOVOLUME"
+            << "2,5"
+            << strings({ "state 2", "change '2' field 1", "change '2,' field 1",
+                   "change '2,5' field 1", "write 2.5", "left field 2.5" })
             << QVariant(2.5) << "";
         QTest::newRow("a point, shown back in the locale's form")
-            << "SUSLOVOLUME" << "0.5"
-            << strings({"state 2", "change '0' field 1", "change '0.' field 1", "change '0.5' field 1",
-                           "change '0,5' field 0.5", "write 0.5", "left field 0.5"})
+            << "SUSLOVOLUME"
+            << "0.5"
+            << strings(
+                   { "state 2", "change '0' field 1", "change '0.' field 1", "change '0.5' field 1",
+                       "change '0,5' field 0.5", "write 0.5", "left field 0.5" })
             << QVariant(0.5) << "";
         QTest::newRow("the same value still writes")
-            << "SUSLOVOLUME" << "1" << strings({"state 2", "change '1' field 1", "write 1", "left field 1"}) << QVariant(1.0)
-            << "";
+            << "SUSLOVOLUME"
+            << "1" << strings({ "state 2", "change '1' field 1", "write 1", "left field 1" })
+            << QVariant(1.0) << "";
         QTest::newRow("no number: refused, focus kept, field kept")
-            << "SUSLOVOLUME" << "1,2,3"
-            << strings({"state 2", "change '1' field 1", "change '1,' field 1", "change '1,2' field 1",
-                           "change '1,2,' field 1", "change '1,2,3' field 1"})
+            << "SUSLOVOLUME"
+            << "1,2,3"
+            << strings({ "state 2", "change '1' field 1", "change '1,' field 1",
+                   "change '1,2' field 1", "change '1,2,' field 1", "change '1,2,3' field 1" })
             << QVariant(1.0) << "«1,2,3»";
         QTest::newRow("emptied: the field becomes empty")
-            << "SUSLOVOLUME" << "" << strings({"state 2", "change '' field 1", "write ", "left field "})
+            << "SUSLOVOLUME"
+            << "" << strings({ "state 2", "change '' field 1", "write ", "left field " })
             << QVariant() << "";
     }
 
@@ -738,14 +768,16 @@ private slots:
             return v.isNull() ? QString() : QString::number(v.toDouble());
         };
         connect(ds.get(), &DataSet::stateChanged, edit,
-                [&](DataSetState s) { seen << QStringLiteral("state %1").arg(int(s)); });
-        connect(edit, &QLineEdit::textChanged, edit,
-                [&](const QString &t) { seen << QStringLiteral("change '%1' field %2").arg(t, fieldText()); });
+            [&](DataSetState s) { seen << QStringLiteral("state %1").arg(int(s)); });
+        connect(edit, &QLineEdit::textChanged, edit, [&](const QString &t) {
+            seen << QStringLiteral("change '%1' field %2").arg(t, fieldText());
+        });
         connect(ds.get(), &DataSet::fieldChanged, edit, [&](int col) {
             if (col == ds->fieldIndex(field))
                 seen << QStringLiteral("write %1").arg(fieldText());
         });
-        connect(edit, &DBEdit::left, edit, [&] { seen << QStringLiteral("left field %1").arg(fieldText()); });
+        connect(edit, &DBEdit::left, edit,
+            [&] { seen << QStringLiteral("left field %1").arg(fieldText()); });
 
         if (typed.isEmpty())
             QTest::keyClick(edit, Qt::Key_Backspace);
@@ -834,7 +866,8 @@ private slots:
         auto *name = new DBEdit(&window);
         auto *note = new DBMemo(&window);
         auto *other = new QLineEdit(&window);
-        for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(note), static_cast<QWidget *>(other)})
+        for (QWidget *w : { static_cast<QWidget *>(name), static_cast<QWidget *>(note),
+                 static_cast<QWidget *>(other) })
             window.layout()->addWidget(w);
         name->setDataSource(&source);
         name->setDataField(QStringLiteral("NAME"));
@@ -858,7 +891,7 @@ private slots:
             QCOMPARE(ds->value(field).toString(), memo ? QString() : QStringLiteral("Крыжовенное"));
             QCOMPARE(m_errors.size(), 1);
             QVERIFY2(m_errors.first().contains(QString::number(length - 1 == 80 ? 80 : 200)),
-                     qPrintable(m_errors.first()));
+                qPrintable(m_errors.first()));
             QCOMPARE(QApplication::focusWidget(), input);
             QCOMPARE(memo ? note->toPlainText() : name->text(), text);
         }
@@ -893,11 +926,12 @@ private slots:
 
     void dateInput_data()
     {
-        QTest::addColumn<QDate>("start");   // the field's value before
-        QTest::addColumn<QString>("keys");  // typed after Home ("<" Backspace, "-" Delete, "*" select all)
+        QTest::addColumn<QDate>("start"); // the field's value before
+        QTest::addColumn<QString>(
+            "keys"); // typed after Home ("<" Backspace, "-" Delete, "*" select all)
         QTest::addColumn<int>("typingValue"); // dateValue before leaving
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QDate>("stored");  // after leaving
+        QTest::addColumn<QDate>("stored"); // after leaving
         QTest::addColumn<int>("leftValue");
         QTest::addColumn<bool>("refused");
 
@@ -909,14 +943,14 @@ private slots:
             << DBDateEdit::dayNumber(QDate(2010, 1, 1)) << false;
         QTest::newRow("a blank position gives day 0")
             << sept << "-" << 0 << " 9.09.2009" << sept << 0 << true;
-        QTest::newRow("no such day is refused") << sept << "3102" << septDay << "31.02.2009" << sept << septDay
-                                                << true;
+        QTest::newRow("no such day is refused")
+            << sept << "3102" << septDay << "31.02.2009" << sept << septDay << true;
         QTest::newRow("cleared: empty field, day 0")
             << sept << "*-" << 0 << "  .  .    " << QDate() << 0 << false;
-        QTest::newRow("day 0 itself") << sept << "30121899" << septDay << "30.12.1899" << QDate(1899, 12, 30)
-                                      << 0 << false;
-        QTest::newRow("before day 0") << sept << "29121899" << septDay << "29.12.1899" << QDate(1899, 12, 29)
-                                      << -1 << false;
+        QTest::newRow("day 0 itself")
+            << sept << "30121899" << septDay << "30.12.1899" << QDate(1899, 12, 30) << 0 << false;
+        QTest::newRow("before day 0")
+            << sept << "29121899" << septDay << "29.12.1899" << QDate(1899, 12, 29) << -1 << false;
     }
 
     void dateInput()
@@ -982,7 +1016,7 @@ private slots:
         QCOMPARE(input.dateValue(), 0);
         QStringList order;
         connect(&input, &QLineEdit::textChanged, &input,
-                [&] { order << QStringLiteral("change %1").arg(input.dateValue()); });
+            [&] { order << QStringLiteral("change %1").arg(input.dateValue()); });
         input.showCalendar();
         QVERIFY(input.calendar()->isVisible());
         const QDate day(2010, 2, 14);
@@ -992,7 +1026,7 @@ private slots:
         QCOMPARE(ds->state(), DataSetState::Edit);
         QCOMPARE(ds->asDate(QStringLiteral("DATAEND")), day);
         QCOMPARE(input.dateValue(), DBDateEdit::dayNumber(day));
-        QCOMPARE(order, QStringList{QStringLiteral("change %1").arg(DBDateEdit::dayNumber(day))});
+        QCOMPARE(order, QStringList{ QStringLiteral("change %1").arg(DBDateEdit::dayNumber(day)) });
         ds->cancel();
         QCOMPARE(input.displayText(), QStringLiteral("  .  .    "));
     }
@@ -1031,7 +1065,7 @@ private slots:
         lookup->setFocus();
         QTest::keyClick(lookup, Qt::Key_Down); // a choice by keyboard
         const int second = list->cellValue(1, 0).toInt();
-        QCOMPARE(seen, QStringList{QStringLiteral("chosen %1 state 2").arg(second)});
+        QCOMPARE(seen, QStringList{ QStringLiteral("chosen %1 state 2").arg(second) });
         QCOMPARE(lookup->currentText(), QStringLiteral("Яблоко"));
         QCOMPARE(list->currentRow(), 0); // the list does not move
 
@@ -1059,15 +1093,17 @@ private slots:
         source.setDataSet(ds.get());
         DBNavigator nav;
         nav.setDataSource(&source);
-        const QStringList names = strings({"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
-                                   "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"});
+        const QStringList names = strings({ "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
+            "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh" });
         for (const QString &name : names) {
             auto *button = nav.findChild<QToolButton *>(name);
             QVERIFY2(button, qPrintable(name));
             QVERIFY(button->toolTip().isEmpty());
             QVERIFY(!button->isEnabled()); // closed data set
         }
-        const auto button = [&](const char *name) { return nav.findChild<QToolButton *>(QString::fromLatin1(name)); };
+        const auto button = [&](const char *name) {
+            return nav.findChild<QToolButton *>(QString::fromLatin1(name));
+        };
         ds->open();
         QVERIFY(!button("nbFirst")->isEnabled());
         QVERIFY(button("nbNext")->isEnabled());
@@ -1115,7 +1151,7 @@ private slots:
 
         m_answer = false;
         button("nbDelete")->click();
-        QCOMPARE(m_questions, QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(m_questions, QStringList{ QStringLiteral("Delete record?") });
         QCOMPARE(ds->recordCount(), 14);
         m_answer = true;
         const QString doomed = ds->asString(QStringLiteral("NAME"));
