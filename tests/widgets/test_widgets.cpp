@@ -388,6 +388,11 @@ private slots:
             grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
         QCOMPARE(doubles.size(), 1);
         QVERIFY(!grid->cellEditor());
+        // A width the user gave a column survives the list being read anew.
+        grid->setColumnWidth(0, 150);
+        ds->reopenFetchAll();
+        QCOMPARE(grid->columnWidth(0), 150);
+        QCOMPARE(grid->currentIndex().row(), 0);
         ds->close();
         QVERIFY(!grid->currentIndex().isValid());
     }
