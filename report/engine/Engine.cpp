@@ -275,14 +275,23 @@ public:
         }
         if (!p)
             return fn == u"COUNT"_s ? QVariant(qint64(0)) : QVariant();
+        // rows the band leaves out by its filter do not count either
+        const TemplateObject *bandObject = m_tpl.root().findByName(band);
+        const QString filter = bandObject ? bandObject->prop(u"Filter"_s).trimmed() : QString();
         const int saved = p->currentRow();
         const int savedLine = m_line;
         double sum = 0, mn = 0, mx = 0;
         qint64 count = 0, numbers = 0;
         for (int r = first; r <= last; ++r) {
             p->moveTo(r);
-            m_line = r - first + 1;
+            if (!filter.isEmpty()) {
+                const QVariant keep = evaluateExpression(filter, *this);
+                double n = 0;
+                if (!(keep.typeId() == QMetaType::Bool ? keep.toBool() : (toNumber(keep, n) && n != 0)))
+                    continue;
+            }
             ++count;
+            m_line = int(count);
             if (fn == u"COUNT"_s)
                 continue;
             double v = 0;
@@ -566,10 +575,19 @@ private:
                 }
             }
         };
+        const QString filter = band.prop(u"Filter"_s).trimmed();
+        int line = 0;
         for (int r = 0; r < rows; ++r) {
             if (p)
                 p->moveTo(r);
-            m_line = r + 1;
+            if (!filter.isEmpty()) {
+                // rows for which the band's filter does not hold are left out
+                const QVariant keep = evaluateExpression(filter, *this);
+                double n = 0;
+                if (!(keep.typeId() == QMetaType::Bool ? keep.toBool() : (toNumber(keep, n) && n != 0)))
+                    continue;
+            }
+            m_line = ++line;
             // groups: the first whose value changed closes itself and every inner group
             int changed = groups;
             for (int g = 0; g < groups; ++g) {

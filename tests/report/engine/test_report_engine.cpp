@@ -462,6 +462,11 @@ private slots:
         QTest::newRow("child band follows")
             << u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\" Child=\"Child1\"/><TfrxChild Name=\"Child1\" Height=\"20\" Top=\"40\"><TfrxMemoView Name=\"C\" Width=\"300\" Height=\"20\" Text=\"Дочерний\"/></TfrxChild>"_s
             << 1 << 0 << 1 << QStringList{u"Дочерний"_s} << QStringList();
+        QTest::newRow("band filter and line numbers")
+            << u"<TfrxMasterData Name=\"MasterData1\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\" Filter=\"&#60;IBTable1.&#34;ID&#34;&#62; mod 2 = 0\">"
+                   "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"[Line#]: [IBTable1.&#34;ID&#34;]\"/></TfrxMasterData>"_s
+                   + footer
+            << 5 << 0 << 1 << QStringList{u"1: 2"_s, u"2: 4"_s, u"Итого 6 из 2"_s} << QStringList{u": 1"_s, u": 3"_s, u": 5"_s};
         QTest::newRow("invisible object")
             << u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\"><TfrxMemoView Name=\"X\" Visible=\"False\" Width=\"300\" Height=\"20\" Text=\"Скрыто\"/></TfrxReportTitle>"_s
             << 1 << 0 << 1 << QStringList() << QStringList{u"Скрыто"_s};
