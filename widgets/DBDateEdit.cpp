@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -77,6 +78,18 @@ int DBDateEdit::dateValue() const
     if (!textComplete() || !m_accepted.isValid())
         return 0;
     return dayNumber(m_accepted);
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Down && modifiers == Qt::AltModifier)
+        || (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)) {
+        guarded([&] { showCalendar(); });
+        event->accept();
+        return;
+    }
+    DBEdit::keyPressEvent(event);
 }
 
 QString DBDateEdit::fieldText() const

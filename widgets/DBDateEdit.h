@@ -31,6 +31,7 @@ public:
     void pickDate(const QDate &date);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override; // Alt+Down or F4 opens the calendar
     QString fieldText() const override;
     QVariant parseText() const override;
     void reload() override;

@@ -1022,7 +1022,8 @@ private slots:
         QStringList order;
         connect(&input, &QLineEdit::textChanged, &input,
             [&] { order << QStringLiteral("change %1").arg(input.dateValue()); });
-        input.showCalendar();
+        QTest::keyClick(&input, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(input.calendar());
         QVERIFY(input.calendar()->isVisible());
         const QDate day(2010, 2, 14);
         input.calendar()->setSelectedDate(day);
