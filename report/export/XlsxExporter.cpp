@@ -1,6 +1,7 @@
 #include "report/export/XlsxExporter.h"
 
 #include "core/Error.h"
+#include "report/render/PagePainter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -45,12 +47,53 @@ public:
             return int(m_cuts.size()) - 1;
         return int(it - m_cuts.begin());
     }
+    // Index of the last cut at or before v (0 when v lies before them all).
+    int floorIndex(double v) const
+    {
+        const auto it = std::upper_bound(m_cuts.begin(), m_cuts.end(), v + 0.01);
+        return std::max(0, int(it - m_cuts.begin()) - 1);
+    }
     double at(int i) const { return m_cuts[size_t(i)]; }
     int count() const { return int(m_cuts.size()); }
 
 private:
     std::vector<double> m_raw, m_cuts;
 };
+
+// Where the page painter puts a picture inside its item.
+QRectF pictureRect(const PreparedItem &item)
+{
+    QRectF dst = item.rect;
+    const QSizeF natural = item.image.size();
+    if (!item.stretch) {
+        dst.setSize(natural);
+        if (item.center)
+            dst.moveCenter(item.rect.center());
+    } else if (item.keepAspect) {
+        dst.setSize(natural.scaled(item.rect.size(), Qt::KeepAspectRatio));
+        dst.moveCenter(item.rect.center());
+    }
+    return dst;
+}
+
+// A line or shape drawn by the page painter at twice the sheet's resolution.
+std::pair<QImage, QRectF> graphicImage(const PreparedItem &item)
+{
+    const double pad = std::max(1.0, item.lineWidth);
+    const QRectF box = item.rect.normalized().adjusted(-pad, -pad, pad, pad);
+    if (box.width() > 4000 || box.height() > 4000)
+        return {};
+    QImage image(
+        (box.size() * 2).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(2, 2);
+    painter.translate(-box.topLeft());
+    PagePainter().paintItem(painter, item);
+    painter.end();
+    return { image, box };
+}
 
 double fontPixels(const QFont &f)
 {
@@ -229,7 +272,7 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
     // Cut the sheet at every text item's edges; pages stack downwards.
     Cuts cols, rows;
     std::vector<Placed> placed;
-    std::vector<std::pair<const PreparedItem *, QPointF>> pictures;
+    std::vector<std::pair<QImage, QRectF>> pictures; // what is drawn, where on the sheet
     std::vector<double> pageTops;
     double offset = 0;
     double sheetWidth = 0;
@@ -250,7 +293,14 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 sheetWidth = std::max(sheetWidth, r.right());
             } else if (item.kind == PreparedItem::Kind::Picture && options.exportPictures
                 && !item.image.isNull()) {
-                pictures.emplace_back(&item, QPointF(item.rect.left(), offset + item.rect.top()));
+                pictures.emplace_back(item.image, pictureRect(item).translated(0, offset));
+            } else if (options.exportPictures
+                && (item.kind == PreparedItem::Kind::Line
+                    || item.kind == PreparedItem::Kind::Shape)) {
+                // Lines and shapes go in as pictures drawn by the page painter.
+                auto [image, box] = graphicImage(item);
+                if (!image.isNull())
+                    pictures.emplace_back(std::move(image), box.translated(0, offset));
             }
         }
         offset += page.size.height();
@@ -372,19 +422,19 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
         // Pictures keep their place by offsets from the nearest cell.
         std::vector<QByteArray> pngs;
         pngs.reserve(pictures.size());
-        for (const auto &[item, pos] : pictures) {
+        for (const auto &[image, rect] : pictures) {
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
-            item->image.save(&buffer, "PNG");
+            image.save(&buffer, "PNG");
             pngs.push_back(png);
-            const int col = std::max(0, std::min(cols.count() - 1, cols.index(pos.x())));
-            const int row = std::max(0, std::min(rows.count() - 1, rows.index(pos.y())));
+            const int col = cols.floorIndex(rect.left());
+            const int row = rows.floorIndex(rect.top());
             lxw_image_options io{};
-            io.x_offset = int32_t(std::max(0.0, pos.x() - cols.at(col)));
-            io.y_offset = int32_t(std::max(0.0, pos.y() - rows.at(row)));
-            io.x_scale = item->rect.width() / std::max(1, item->image.width());
-            io.y_scale = item->rect.height() / std::max(1, item->image.height());
+            io.x_offset = int32_t(std::lround(std::max(0.0, rect.left() - cols.at(col))));
+            io.y_offset = int32_t(std::lround(std::max(0.0, rect.top() - rows.at(row))));
+            io.x_scale = rect.width() / std::max(1, image.width());
+            io.y_scale = rect.height() / std::max(1, image.height());
             check(worksheet_insert_image_buffer_opt(ws, lxw_row_t(row), lxw_col_t(col),
                       reinterpret_cast<const unsigned char *>(pngs.back().constData()),
                       size_t(pngs.back().size()), &io),
