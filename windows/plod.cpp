@@ -5,8 +5,6 @@
 #include "journal/Database.h"
 #include "settings/ZeStorage.h"
 
-#include <QLineEdit> // before DBGrid.h: its inline cellEditor() needs the complete type
-
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/DataSource.h"

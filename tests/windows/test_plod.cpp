@@ -8,8 +8,6 @@
 #include "settings/SettingsStore.h"
 #include "settings/ZeStorage.h"
 #include "widgets/Confirm.h"
-#include <QLineEdit> // before DBGrid.h: its inline cellEditor() needs the complete type
-
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "windows/EdVino.h"
