@@ -106,7 +106,7 @@ QString PreviewWindow::settingsKey()
 
 PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent), m_exporters(makeExporters())
 {
-    setObjectName(QStringLiteral("PreviewForm"));
+    setObjectName(QStringLiteral("frxPreview")); // the report component's preview
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
@@ -542,6 +542,9 @@ void PreviewWindow::fillThumbnails()
         return;
     m_thumbnailsFilled = true;
     m_thumbnails->clear();
+    std::unique_ptr<BusyCursor> busy;
+    if (m_report.pages.size() > 20)
+        busy = std::make_unique<BusyCursor>();
     const QSize box = m_thumbnails->iconSize();
     for (int i = 0; i < int(m_report.pages.size()); ++i) {
         const PreparedPage &page = m_report.pages[size_t(i)];

@@ -607,7 +607,7 @@ void TestReportPreview::exportsOfPreparedCard()
 void TestReportPreview::previewOpensAtHundredPercent()
 {
     PreviewWindow preview;
-    QCOMPARE(preview.objectName(), QStringLiteral("PreviewForm"));
+    QCOMPARE(preview.objectName(), QStringLiteral("frxPreview"));
     PreparedReport report = sampleReport();
     report.thumbnailVisible = true;
     preview.setReport(report, nullptr, {});
