@@ -58,6 +58,19 @@ void Exporter::exportReport(const PreparedReport &report, const QString &path)
     write(report, pagesFromRange(common.pageRange, int(report.pages.size())), path);
 }
 
+bool Exporter::fromPageHeaderOrFooter(const PreparedItem &item) const
+{
+    if (!sourceTemplate || item.sourceName.isEmpty())
+        return false;
+    for (const TemplateObject *o = sourceTemplate->root().findByName(item.sourceName); o;
+         o = o->parent()) {
+        const BandKind band = o->bandKind();
+        if (band != BandKind::None)
+            return band == BandKind::PageHeader || band == BandKind::PageFooter;
+    }
+    return false;
+}
+
 std::vector<std::unique_ptr<Exporter>> makeExporters()
 {
     std::vector<std::unique_ptr<Exporter>> list;

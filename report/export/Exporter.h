@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/model/Prepared.h"
+#include "report/model/Template.h"
 
 #include <QList>
 #include <QString>
@@ -37,11 +38,17 @@ public:
     virtual QString suffix() const = 0; // without the dot
 
     ExportCommonOptions common;
+    // The template the pages were prepared from (not owned, may be null): it tells which items
+    // come from page headers and footers, for the filters that can leave them out.
+    const Template *sourceTemplate = nullptr;
 
     // Writes the pages of common.pageRange (all when empty).
     void exportReport(const PreparedReport &report, const QString &path);
 
 protected:
+    // True for an item printed by a page header or page footer band of sourceTemplate.
+    bool fromPageHeaderOrFooter(const PreparedItem &item) const;
+
     virtual void write(const PreparedReport &report, const QList<int> &pages, const QString &path)
         = 0;
 };

@@ -324,6 +324,8 @@ void RtfExporter::write(const PreparedReport &report, const QList<int> &pages, c
         first = false;
         QByteArray drawings;
         for (const PreparedItem &item : page.items) {
+            if (options.suppressPageHeadersFooters && fromPageHeaderOrFooter(item))
+                continue;
             switch (item.kind) {
             case PreparedItem::Kind::Text:
                 body += textFrame(item, tables, options.wysiwyg);

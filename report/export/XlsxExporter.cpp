@@ -281,6 +281,8 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
         pageTops.push_back(offset);
         rows.add(offset);
         for (const PreparedItem &item : page.items) {
+            if (options.suppressPageHeadersFooters && fromPageHeaderOrFooter(item))
+                continue;
             if (item.kind == PreparedItem::Kind::Text) {
                 if (!options.emptyLines && item.text.trimmed().isEmpty())
                     continue;

@@ -774,6 +774,7 @@ void PreviewWindow::savePrepared(const QString &path)
 void PreviewWindow::exportTo(Exporter &exporter, const QString &path)
 {
     guarded([&] {
+        exporter.sourceTemplate = m_template;
         std::unique_ptr<BusyCursor> busy;
         if (exporter.common.showProgress)
             busy = std::make_unique<BusyCursor>();

@@ -225,6 +225,8 @@ TableProvider cardFruits()
         { { 1, u"Крыжовник"_s, 2.0, 8.0 }, { 2, u"Яблоко"_s, 0.6, 10.0 } });
 }
 
+Template smallCardTemplate();
+
 // The shipped card template when it is there, else a small card of the same data.
 Template cardTemplate()
 {
@@ -233,6 +235,13 @@ Template cardTemplate()
         + QStringLiteral("/report/templates/note.fr3");
     if (QFileInfo(shipped).size() > 0)
         return readTemplateFile(shipped, messages);
+    return smallCardTemplate();
+}
+
+// A small card: the batch's name, fruit and note, and a page footer.
+Template smallCardTemplate()
+{
+    QStringList messages;
     return readTemplate(QByteArrayLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
 <TfrxReport><Datasets><item DataSet="frxDBDataset1" DataSetName="IBTable1"/><item DataSet="frxDBDataset2" DataSetName="IBTable2"/></Datasets>
 <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
@@ -289,6 +298,7 @@ private slots:
     void jpegExport();
     void exportRefusesUnwritableTarget();
     void exportsOfPreparedCard();
+    void suppressPageHeadersFooters();
 
     void previewOpensAtHundredPercent();
     void navigator();
@@ -602,6 +612,37 @@ void TestReportPreview::exportsOfPreparedCard()
     jpeg.options.dpi = 72;
     jpeg.exportReport(card, jpegPath);
     QCOMPARE(QImageReader(jpegPath).size(), (card.pages[0].size * 72 / 96).toSize());
+}
+
+void TestReportPreview::suppressPageHeadersFooters()
+{
+    TableProvider batch = cardBatch(), fruits = cardFruits();
+    const Template tpl = smallCardTemplate();
+    QStringList messages;
+    const PreparedReport card = prepareReport(tpl, { &batch, &fruits }, messages);
+    const QString footer = QStringLiteral("Страница 1 из 1");
+    for (bool suppress : { false, true }) {
+        XlsxExporter xlsx;
+        xlsx.sourceTemplate = &tpl;
+        xlsx.options.suppressPageHeadersFooters = suppress;
+        const QString xlsxPath = m_dir->filePath(QStringLiteral("card.xlsx"));
+        xlsx.exportReport(card, xlsxPath);
+        const QString strings = run(QStringLiteral("unzip"),
+            { QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/sharedStrings.xml") });
+        QCOMPARE(strings.contains(footer), !suppress);
+        QVERIFY(strings.contains(QStringLiteral("Крыжовниковое сухое")));
+
+        RtfExporter rtf;
+        rtf.sourceTemplate = &tpl;
+        rtf.options.suppressPageHeadersFooters = suppress;
+        const QString rtfPath = m_dir->filePath(QStringLiteral("card.rtf"));
+        rtf.exportReport(card, rtfPath);
+        QFile file(rtfPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = rtfText(file.readAll());
+        QCOMPARE(text.contains(footer), !suppress);
+        QVERIFY(text.contains(QStringLiteral("Крыжовниковое сухое")));
+    }
 }
 
 void TestReportPreview::previewOpensAtHundredPercent()
