@@ -152,10 +152,15 @@ TAboutZel::TAboutZel(QWidget *parent)
     m_email->setStyleSheet(u"color: #000080; background: transparent;"_s);
     m_email->setCursor(Qt::PointingHandCursor);
     m_email->adjustSize();
-    // Sized to its text; an address too long for the designed place is centred in the panel.
-    const int emailWidth = m_email->width();
-    const int emailLeft = 23 + emailWidth <= 196 - 4 ? 23 : qMax(2, (196 - emailWidth) / 2);
-    m_email->move(emailLeft, 232);
+    m_email->move(23, 232);
+    // Sized to its text; an address too long for the designed place goes on a line of its
+    // own, both lines centred in the panel.
+    if (m_email->width() > 196 - 23 - 4) {
+        m_email->setWordWrap(true);
+        m_email->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        const int h = m_email->heightForWidth(196 - 8);
+        m_email->setGeometry(4, qMin(232, 259 - 5 - h), 196 - 8, h);
+    }
     m_email->installEventFilter(this);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -166,7 +171,7 @@ TAboutZel::TAboutZel(QWidget *parent)
     m_prodName->setFont(bold10);
     m_prodName->setWordWrap(true);
     m_prodVer = makeLabel(this, u"LbProdVer"_s, u"LbProdVer"_s, { 208, 60, 230, 13 }, centred);
-    m_copyRight = makeLabel(this, u"LbCopyRight"_s, u"LbCopyRight"_s, { 208, 96, 230, 13 }, centred);
+    m_copyRight = makeLabel(this, u"LbCopyRight"_s, u"LbCopyRight"_s, { 208, 80, 230, 13 }, centred);
     m_companyName =
             makeLabel(this, u"LbCompanyName"_s, u"LbCompanyName"_s, { 206, 132, 233, 13 }, centred);
     QFont bold = font();
@@ -217,17 +222,18 @@ void openLink(const QUrl &url)
         QDesktopServices::openUrl(url);
 }
 
-// Sizes an automatically sized label to its text, keeping it inside the window; a longer
-// line is cut at the window's edge and shown whole in its hint.
-void fitLine(QLabel *label, int rightEdge)
+// Sizes a label to its text; a line longer than the room up to the window's right edge wraps
+// at blanks onto more lines.
+void fitLine(QLabel *label, int top, int rightEdge)
 {
+    label->setWordWrap(false);
     label->adjustSize();
     const int room = rightEdge - label->x();
     if (label->width() > room) {
-        label->resize(room, label->height());
-        label->setToolTip(label->text());
+        label->setWordWrap(true);
+        label->setGeometry(label->x(), top, room, label->heightForWidth(room));
     } else {
-        label->setToolTip(QString());
+        label->move(label->x(), top);
     }
 }
 
@@ -259,9 +265,10 @@ void TAboutZel::RefreshInfo()
     m_copyRight->setText(info->lookup(u"LegalCopyright"_s));
     m_companyName->setText(info->lookup(u"CompanyName"_s));
     m_operationSystem->setText(OperatingSystemText());
-    fitLine(m_operationSystem, width() - 4);
+    fitLine(m_operationSystem, 172, width() - 6);
     m_freeSpace->setText(memoryText(memory));
-    fitLine(m_freeSpace, width() - 4);
+    // The memory line follows a wrapped system line.
+    fitLine(m_freeSpace, qMax(188, m_operationSystem->geometry().bottom() + 4), width() - 6);
 }
 
 void TAboutZel::FormActivate()

@@ -72,6 +72,7 @@ private slots:
     void noVersionInfoKeepsLabels();
     void linksOpenWithDesktop();
     void enterClosesEscDoesNot();
+    void screenshots();
 
 private:
     QString writeResource(const QString &name, const QByteArray &content);
@@ -420,6 +421,18 @@ void TestAbout::enterClosesEscDoesNot()
     QCOMPARE(about.exec(), int(QDialog::Accepted));
     QVERIFY(stayedOnEsc);
     QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+// Pictures of the window for the documentation, taken when BRODILO_SCREENSHOT_DIR is set.
+void TestAbout::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRODILO_SCREENSHOT_DIR is not set");
+    TAboutZel about;
+    activate(about);
+    const QString suffix = qEnvironmentVariable("BRODILO_SCREENSHOT_SUFFIX");
+    QVERIFY(about.grab().save(dir + u"/about"_s + suffix + u".png"_s));
 }
 
 QTEST_MAIN(TestAbout)
