@@ -1,6 +1,11 @@
 # Strict warnings for our own targets only.
 add_library(brodilo_warnings INTERFACE)
 target_compile_options(brodilo_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports -Wrestrict inside libstdc++'s own std::string code at -O2 (GCC bug 105329):
+# a false positive on `"literal" + std::string`, not a fault of ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(brodilo_warnings INTERFACE -Wno-restrict)
+endif()
 target_compile_definitions(brodilo_warnings INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
   QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_BYTEARRAY)
 
