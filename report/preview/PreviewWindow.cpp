@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,6 +229,7 @@ void PreviewWindow::buildUi()
         QStringLiteral("Найти текст"), QKeySequence::Find, [this] { showFindBar(true); });
     m_outlineAction = addAction(bar, QStringLiteral("btnOutline"), QStringLiteral("Дерево"),
         QStringLiteral("Дерево отчёта и эскизы страниц"), QKeySequence(), [this] {
+            m_sideChosenByUser = true;
             m_side->setVisible(m_outlineAction->isChecked());
             if (m_side->isVisibleTo(this) && m_side->currentWidget() == m_thumbnails)
                 fillThumbnails();
@@ -266,6 +268,7 @@ void PreviewWindow::buildUi()
     m_pageEdit->setObjectName(QStringLiteral("edPage"));
     m_pageEdit->setAlignment(Qt::AlignCenter);
     m_pageEdit->setFixedWidth(40);
+    m_pageEdit->setValidator(new QIntValidator(1, 999999, m_pageEdit));
     m_pageEdit->setToolTip(QStringLiteral("Номер страницы"));
     bar->addWidget(m_pageEdit);
     connect(m_pageEdit, &QLineEdit::returnPressed, this,
@@ -404,12 +407,16 @@ void PreviewWindow::setReport(
     m_view->setReport(&m_report);
 
     // The report chooses whether its outline and thumbnails show; zoom stays at 100 %.
-    const bool side = m_report.outlineVisible || m_report.thumbnailVisible;
-    m_side->setVisible(side);
-    m_outlineAction->setChecked(side);
-    m_side->setCurrentWidget(m_report.thumbnailVisible && !m_report.outlineVisible
-            ? static_cast<QWidget *>(m_thumbnails)
-            : m_outline);
+    // Once the user has shown or hidden the panes, preparing again keeps that choice.
+    if (!m_sideChosenByUser) {
+        const bool side = m_report.outlineVisible || m_report.thumbnailVisible;
+        m_side->setVisible(side);
+        m_outlineAction->setChecked(side);
+        m_side->setCurrentWidget(m_report.thumbnailVisible && !m_report.outlineVisible
+                ? static_cast<QWidget *>(m_thumbnails)
+                : m_outline);
+    }
+    m_findResult->clear();
     setWindowTitle(m_report.title.isEmpty()
             ? QStringLiteral("Предварительный просмотр")
             : QStringLiteral("Предварительный просмотр — %1").arg(m_report.title));

@@ -124,6 +124,7 @@ private:
     bool m_findCase = false;
     bool m_thumbnailsFilled = false;
     bool m_placed = false;
+    bool m_sideChosenByUser = false;
 
     PageView *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;

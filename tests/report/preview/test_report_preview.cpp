@@ -730,10 +730,11 @@ void TestReportPreview::navigator()
     page->setText(QStringLiteral("99"));
     QTest::keyClick(page, Qt::Key_Return);
     QCOMPARE(preview.currentPage(), 3);
-    page->setText(QStringLiteral("abc"));
+    page->clear();
+    QTest::keyClicks(page, QStringLiteral("ab"));
+    QCOMPARE(page->text(), QString()); // only digits go in
     QTest::keyClick(page, Qt::Key_Return);
     QCOMPARE(preview.currentPage(), 3);
-    QCOMPARE(page->text(), QStringLiteral("4"));
 
     // The outline lists the pages when the report gives no entries; a click goes there.
     auto *outline = child<QTreeWidget>(&preview, "treeOutline");
