@@ -151,16 +151,7 @@ TAboutZel::TAboutZel(QWidget *parent)
     m_email->setObjectName(u"email"_s);
     m_email->setStyleSheet(u"color: #000080; background: transparent;"_s);
     m_email->setCursor(Qt::PointingHandCursor);
-    m_email->adjustSize();
-    m_email->move(23, 232);
-    // Sized to its text; an address too long for the designed place goes on a line of its
-    // own, both lines centred in the panel.
-    if (m_email->width() > 196 - 23 - 4) {
-        m_email->setWordWrap(true);
-        m_email->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        const int h = m_email->heightForWidth(196 - 8);
-        m_email->setGeometry(4, qMin(232, 259 - 5 - h), 196 - 8, h);
-    }
+    placeEmail();
     m_email->installEventFilter(this);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -239,6 +230,23 @@ void fitLine(QLabel *label, int top, int rightEdge)
 
 } // namespace
 
+// Sized to its text at the designed place; an address too long for it goes on a line of its
+// own, both lines centred in the panel. Placed again at each activation: a skin may have
+// changed the font since.
+void TAboutZel::placeEmail()
+{
+    m_email->setWordWrap(false);
+    m_email->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_email->adjustSize();
+    m_email->move(23, 232);
+    if (m_email->width() > 196 - 23 - 4) {
+        m_email->setWordWrap(true);
+        m_email->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        const int h = m_email->heightForWidth(196 - 8);
+        m_email->setGeometry(4, qMin(232, 259 - 5 - h), 196 - 8, h);
+    }
+}
+
 void TAboutZel::httpClick()
 {
     openLink(QUrl(webUrl()));
@@ -273,6 +281,7 @@ void TAboutZel::RefreshInfo()
 
 void TAboutZel::FormActivate()
 {
+    placeEmail();
     RefreshInfo();
 }
 

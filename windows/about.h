@@ -44,6 +44,7 @@ protected:
 
 private:
     void FormActivate();
+    void placeEmail();
 
     QString m_versionResource;
     std::function<quint64()> m_memoryProbe;

@@ -1,7 +1,9 @@
 #include "core/Guarded.h"
+#include "skins/SkinManager.h"
 #include "windows/VersionInfo.h"
 #include "windows/about.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -433,6 +435,13 @@ void TestAbout::screenshots()
     activate(about);
     const QString suffix = qEnvironmentVariable("BRODILO_SCREENSHOT_SUFFIX");
     QVERIFY(about.grab().save(dir + u"/about"_s + suffix + u".png"_s));
+    {
+        brodilo::skins::SkinManager skins; // starts active with the first built-in skin
+        skins.setSkinName(brodilo::skins::SkinManager::builtInSkins().value(3));
+        activate(about);
+        QVERIFY(about.grab().save(dir + u"/about-styled"_s + suffix + u".png"_s));
+    }
+    QCOMPARE(qApp->styleSheet(), QString());
 }
 
 QTEST_MAIN(TestAbout)
