@@ -1,0 +1,873 @@
+#include "report/designer/DesignDocument.h"
+
+#include "report/engine/Engine.h"
+#include "report/engine/TextLayout.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brodilo::report::designer {
+
+using namespace Qt::StringLiterals;
+
+// One step of undo: the whole report before and after. Templates of a card are small, and a
+// snapshot cannot get out of step with the edits that made it.
+class SnapshotCommand : public QUndoCommand
+{
+public:
+    SnapshotCommand(DesignDocument *doc, Template before, Template after, const QString &text,
+        int mergeId, QStringList selection)
+        : QUndoCommand(text), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
+          m_mergeId(mergeId), m_selection(std::move(selection))
+    {
+    }
+    void undo() override { m_doc->restore(m_before); }
+    void redo() override
+    {
+        if (m_first) { // already in effect when pushed
+            m_first = false;
+            return;
+        }
+        m_doc->restore(m_after);
+    }
+    int id() const override { return m_mergeId > 0 ? m_mergeId : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        auto *o = static_cast<const SnapshotCommand *>(other);
+        if (o->m_selection != m_selection)
+            return false;
+        m_after = o->m_after;
+        return true;
+    }
+
+private:
+    DesignDocument *m_doc;
+    Template m_before, m_after;
+    int m_mergeId;
+    QStringList m_selection;
+    bool m_first = true;
+};
+
+DesignDocument::DesignDocument(QObject *parent) : QObject(parent)
+{
+    m_tpl = newReportTemplate();
+}
+
+void DesignDocument::reset(const Template &tpl)
+{
+    m_live.reset();
+    m_tpl = tpl;
+    m_undo.clear();
+    m_selection.clear();
+    m_page = 0;
+    emit pageChanged();
+    emit changed();
+    emit selectionChanged();
+}
+
+void DesignDocument::restore(const Template &state)
+{
+    const QString file = m_tpl.fileName;
+    m_tpl = state;
+    m_tpl.fileName = file;
+    m_page = std::clamp(m_page, 0, std::max(0, int(m_tpl.pages().size()) - 1));
+    QStringList kept;
+    for (const QString &n : std::as_const(m_selection))
+        if (object(n))
+            kept.append(n);
+    const bool selChanged = kept != m_selection;
+    m_selection = kept;
+    emit changed();
+    if (selChanged)
+        emit selectionChanged();
+}
+
+void DesignDocument::setPageIndex(int index)
+{
+    index = std::clamp(index, 0, std::max(0, int(m_tpl.pages().size()) - 1));
+    if (index == m_page)
+        return;
+    m_page = index;
+    m_selection.clear();
+    emit pageChanged();
+    emit selectionChanged();
+    emit changed();
+}
+
+TemplateObject *DesignDocument::page() const
+{
+    const auto pages = m_tpl.pages();
+    return m_page < pages.size() ? pages[m_page] : nullptr;
+}
+
+bool DesignDocument::change(
+    const QString &text, const std::function<void(Template &)> &body, int mergeId)
+{
+    Template before = m_tpl;
+    body(m_tpl);
+    if (m_tpl == before)
+        return false;
+    m_undo.push(new SnapshotCommand(this, std::move(before), m_tpl, text, mergeId, m_selection));
+    emit changed();
+    return true;
+}
+
+void DesignDocument::beginLive()
+{
+    m_live = std::make_unique<Template>(m_tpl);
+}
+
+bool DesignDocument::commitLive(const QString &text)
+{
+    if (!m_live)
+        return false;
+    std::unique_ptr<Template> before = std::move(m_live);
+    if (m_tpl == *before)
+        return false;
+    m_undo.push(new SnapshotCommand(this, std::move(*before), m_tpl, text, 0, m_selection));
+    emit changed();
+    return true;
+}
+
+void DesignDocument::setSelection(const QStringList &names)
+{
+    QStringList clean;
+    for (const QString &n : names)
+        if (!n.isEmpty() && !clean.contains(n) && object(n))
+            clean.append(n);
+    if (clean == m_selection)
+        return;
+    m_selection = clean;
+    emit selectionChanged();
+}
+
+TemplateObject *DesignDocument::object(const QString &name) const
+{
+    TemplateObject *p = page();
+    if (!p || name.isEmpty())
+        return nullptr;
+    if (p->name().compare(name, Qt::CaseInsensitive) == 0)
+        return p;
+    return p->findByName(name);
+}
+
+QList<TemplateObject *> DesignDocument::selectedObjects() const
+{
+    QList<TemplateObject *> out;
+    for (const QString &n : m_selection)
+        if (TemplateObject *o = object(n))
+            out.append(o);
+    return out;
+}
+
+bool DesignDocument::isView(const TemplateObject &o)
+{
+    switch (o.kind()) {
+    case ObjectKind::Memo:
+    case ObjectKind::SysMemo:
+    case ObjectKind::Line:
+    case ObjectKind::Shape:
+    case ObjectKind::Picture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- geometry ----------------------------------------------------------------------------------
+
+static QSizeF paperOf(const TemplateObject *page)
+{
+    if (!page)
+        return QSizeF(210, 297) * PxPerMm;
+    double w = page->num(u"PaperWidth"_s, 210), h = page->num(u"PaperHeight"_s, 297);
+    if (page->prop(u"Orientation"_s) == u"poLandscape"_s && w < h)
+        std::swap(w, h);
+    return QSizeF(w, h) * PxPerMm;
+}
+
+QSizeF DesignDocument::paperSize() const
+{
+    return paperOf(page());
+}
+
+QRectF DesignDocument::printableRect() const
+{
+    const TemplateObject *p = page();
+    const QSizeF s = paperSize();
+    if (!p)
+        return QRectF(QPointF(), s);
+    const QMarginsF m(p->num(u"LeftMargin"_s, 10), p->num(u"TopMargin"_s, 10),
+        p->num(u"RightMargin"_s, 10), p->num(u"BottomMargin"_s, 10));
+    return QRectF(QPointF(), s).marginsRemoved(m * PxPerMm);
+}
+
+QRectF DesignDocument::bandRect(const TemplateObject &band) const
+{
+    const QRectF pr = printableRect();
+    double w = band.num(u"Width"_s);
+    if (w <= 0)
+        w = pr.width();
+    return QRectF(pr.left() + band.num(u"Left"_s), pr.top() + band.num(u"Top"_s), w,
+        band.num(u"Height"_s));
+}
+
+QRectF DesignDocument::objectRect(const TemplateObject &o) const
+{
+    const TemplateObject *band = o.parent();
+    const QPointF origin = band && band->kind() == ObjectKind::Band ? bandRect(*band).topLeft()
+                                                                    : printableRect().topLeft();
+    return o.rect().translated(origin);
+}
+
+QList<TemplateObject *> DesignDocument::bands() const
+{
+    QList<TemplateObject *> out;
+    if (TemplateObject *p = page())
+        out = p->childrenOfKind(ObjectKind::Band);
+    std::stable_sort(out.begin(), out.end(),
+        [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
+    return out;
+}
+
+TemplateObject *DesignDocument::bandAt(const QPointF &pos) const
+{
+    for (TemplateObject *b : bands())
+        if (bandRect(*b).contains(pos))
+            return b;
+    return nullptr;
+}
+
+void DesignDocument::restack(TemplateObject &page)
+{
+    QList<TemplateObject *> bs = page.childrenOfKind(ObjectKind::Band);
+    std::stable_sort(bs.begin(), bs.end(),
+        [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
+    double bottom = -1e9;
+    for (TemplateObject *b : bs) {
+        // a small gap between bands keeps their titles readable, as on a design sheet
+        if (b->num(u"Top"_s) < bottom + 4)
+            b->setNum(u"Top"_s, bottom + 4);
+        bottom = b->num(u"Top"_s) + b->num(u"Height"_s);
+    }
+}
+
+// --- edits -------------------------------------------------------------------------------------
+
+QString DesignDocument::uniqueName(const QString &base) const
+{
+    for (int i = 1;; ++i) {
+        const QString n = base + QString::number(i);
+        if (!m_tpl.root().findByName(n))
+            return n;
+    }
+}
+
+static QString baseNameOf(const QString &className)
+{
+    QString b = className;
+    if (b.startsWith(u"Tfrx"_s))
+        b = b.mid(4);
+    if (b.endsWith(u"View"_s))
+        b.chop(4);
+    return b;
+}
+
+static void applyDefaultFont(TemplateObject &o)
+{
+    // the designer's default font: Arial, height -13, regular
+    o.setProp(u"Font.Charset"_s, u"204"_s);
+    o.setProp(u"Font.Color"_s, u"0"_s);
+    o.setProp(u"Font.Height"_s, u"-13"_s);
+    o.setProp(u"Font.Name"_s, u"Arial"_s);
+    o.setProp(u"Font.Style"_s, u"0"_s);
+    o.setProp(u"ParentFont"_s, u"False"_s);
+}
+
+TemplateObject *DesignDocument::insertObject(
+    InsertKind kind, TemplateObject *band, const QRectF &r, const QString &text)
+{
+    if (!band)
+        return nullptr;
+    QString cls;
+    switch (kind) {
+    case InsertKind::Memo: cls = u"TfrxMemoView"_s; break;
+    case InsertKind::SysMemo: cls = u"TfrxSysMemoView"_s; break;
+    case InsertKind::Line: cls = u"TfrxLineView"_s; break;
+    case InsertKind::Shape: cls = u"TfrxShapeView"_s; break;
+    case InsertKind::Picture: cls = u"TfrxPictureView"_s; break;
+    case InsertKind::None: return nullptr;
+    }
+    const QString bandName = band->name();
+    const QString name = uniqueName(baseNameOf(cls));
+    change(u"Вставка объекта %1"_s.arg(name), [&](Template &) {
+        TemplateObject *b = object(bandName);
+        auto o = std::make_unique<TemplateObject>(cls);
+        o->setName(name);
+        o->setRect(r);
+        if (kind == InsertKind::Memo || kind == InsertKind::SysMemo) {
+            applyDefaultFont(*o);
+            o->setText(text.isEmpty() && kind == InsertKind::SysMemo ? u"[Date]"_s : text);
+        } else if (kind == InsertKind::Line) {
+            o->setProp(u"Frame.Typ"_s, u"4"_s);
+            o->setProp(u"Frame.Width"_s, u"1"_s);
+        } else if (kind == InsertKind::Shape) {
+            o->setProp(u"Shape"_s, u"skRectangle"_s);
+        }
+        b->addChild(std::move(o));
+    });
+    setSelection({name});
+    return object(name);
+}
+
+static QString bandBaseName(const QString &cls)
+{
+    return cls.startsWith(u"Tfrx"_s) ? cls.mid(4) : cls;
+}
+
+TemplateObject *DesignDocument::insertBand(const QString &className)
+{
+    if (!page())
+        return nullptr;
+    const QString name = uniqueName(bandBaseName(className));
+    double top = 0;
+    for (TemplateObject *b : bands())
+        top = std::max(top, b->num(u"Top"_s) + b->num(u"Height"_s) + 20);
+    const double width = printableRect().width();
+    change(u"Вставка бэнда %1"_s.arg(name), [&](Template &) {
+        auto b = std::make_unique<TemplateObject>(className);
+        b->setName(name);
+        b->setNum(u"Height"_s, 22.67718);
+        b->setNum(u"Left"_s, 0);
+        b->setNum(u"Top"_s, top);
+        b->setNum(u"Width"_s, width);
+        if (bandKindOf(className) == BandKind::MasterData) {
+            b->setProp(u"DataSet"_s, u"frxDBDataset1"_s);
+            b->setProp(u"DataSetName"_s, u"IBTable1"_s);
+            b->setProp(u"RowCount"_s, u"0"_s);
+        }
+        page()->addChild(std::move(b));
+    });
+    setSelection({name});
+    return object(name);
+}
+
+void DesignDocument::reparentToBandUnder(Template &, TemplateObject *o) const
+{
+    if (!o || !o->parent() || o->parent()->kind() != ObjectKind::Band)
+        return;
+    const QRectF r = objectRect(*o);
+    TemplateObject *target = bandAt(r.center());
+    if (!target || target == o->parent())
+        return;
+    const QPointF origin = bandRect(*target).topLeft();
+    std::unique_ptr<TemplateObject> taken = o->parent()->takeChild(o);
+    taken->setRect(r.translated(-origin));
+    target->addChild(std::move(taken));
+}
+
+void DesignDocument::moveSelection(const QPointF &d, int mergeId)
+{
+    const QStringList sel = m_selection;
+    change(u"Перемещение"_s, [&](Template &t) {
+        for (const QString &n : sel) {
+            TemplateObject *o = object(n);
+            if (!o)
+                continue;
+            if (o->kind() == ObjectKind::Band) {
+                o->setNum(u"Top"_s, std::max(0.0, o->num(u"Top"_s) + d.y()));
+                continue;
+            }
+            o->setRect(o->rect().translated(d));
+            reparentToBandUnder(t, o);
+        }
+        if (TemplateObject *p = page())
+            restack(*p);
+    }, mergeId);
+}
+
+void DesignDocument::resizeSelection(const QSizeF &d, int mergeId)
+{
+    const QStringList sel = m_selection;
+    change(u"Изменение размера"_s, [&](Template &) {
+        for (const QString &n : sel) {
+            TemplateObject *o = object(n);
+            if (!o)
+                continue;
+            if (o->kind() == ObjectKind::Band) {
+                o->setNum(u"Height"_s, std::max(0.0, o->num(u"Height"_s) + d.height()));
+                continue;
+            }
+            QRectF r = o->rect();
+            const bool line = o->kind() == ObjectKind::Line;
+            r.setWidth(line ? r.width() + d.width() : std::max(1.0, r.width() + d.width()));
+            r.setHeight(line ? r.height() + d.height() : std::max(1.0, r.height() + d.height()));
+            o->setRect(r);
+        }
+        if (TemplateObject *p = page())
+            restack(*p);
+    }, mergeId);
+}
+
+void DesignDocument::deleteSelection()
+{
+    const QStringList sel = m_selection;
+    if (sel.isEmpty())
+        return;
+    m_selection.clear();
+    change(u"Удаление"_s, [&](Template &) {
+        for (const QString &n : sel)
+            if (TemplateObject *o = object(n); o && o != page() && o->parent())
+                o->parent()->takeChild(o);
+    });
+    emit selectionChanged();
+}
+
+std::vector<TemplateObject> &DesignDocument::clipboard()
+{
+    static std::vector<TemplateObject> objects;
+    return objects;
+}
+
+void DesignDocument::copySelection()
+{
+    std::vector<TemplateObject> copied;
+    for (TemplateObject *o : selectedObjects())
+        if (isView(*o))
+            copied.push_back(*o); // band-relative geometry
+    if (!copied.empty())
+        clipboard() = std::move(copied);
+}
+
+void DesignDocument::paste()
+{
+    if (clipboard().empty())
+        return;
+    // into the band of the first selected object (or the selected band), else the first band
+    TemplateObject *band = nullptr;
+    for (TemplateObject *o : selectedObjects()) {
+        band = o->kind() == ObjectKind::Band ? o : o->parent();
+        if (band && band->kind() == ObjectKind::Band)
+            break;
+        band = nullptr;
+    }
+    if (!band && !bands().isEmpty())
+        band = bands().first();
+    if (!band)
+        return;
+    const QString bandName = band->name();
+    QStringList names;
+    change(u"Вставка"_s, [&](Template &) {
+        TemplateObject *b = object(bandName);
+        for (const TemplateObject &c : clipboard()) {
+            auto o = std::make_unique<TemplateObject>(c);
+            // named one by one: each name is checked against the ones pasted before it
+            o->setName(uniqueName(baseNameOf(o->className())));
+            names.append(o->name());
+            // offset so that a paste over the original is visible
+            o->setRect(o->rect().translated(8, 8));
+            b->addChild(std::move(o));
+        }
+    });
+    setSelection(names);
+}
+
+void DesignDocument::alignSelection(Align how)
+{
+    const QList<TemplateObject *> objs = selectedObjects();
+    if (objs.size() < 2)
+        return;
+    const QStringList sel = m_selection;
+    change(u"Выравнивание"_s, [&](Template &) {
+        // the first selected object is the reference, in page coordinates
+        const QRectF ref = objectRect(*object(sel.first()));
+        for (int i = 1; i < sel.size(); ++i) {
+            TemplateObject *o = object(sel[i]);
+            if (!o || !isView(*o))
+                continue;
+            const QRectF pr = objectRect(*o);
+            QRectF r = o->rect();
+            switch (how) {
+            case Align::Left: r.translate(ref.left() - pr.left(), 0); break;
+            case Align::Right: r.translate(ref.right() - pr.right(), 0); break;
+            case Align::Top: r.translate(0, ref.top() - pr.top()); break;
+            case Align::Bottom: r.translate(0, ref.bottom() - pr.bottom()); break;
+            case Align::HCenter: r.translate(ref.center().x() - pr.center().x(), 0); break;
+            case Align::VCenter: r.translate(0, ref.center().y() - pr.center().y()); break;
+            case Align::SameWidth: r.setWidth(ref.width()); break;
+            case Align::SameHeight: r.setHeight(ref.height()); break;
+            }
+            o->setRect(r);
+        }
+    });
+}
+
+void DesignDocument::setProperty(const QString &name, const QString &value)
+{
+    const QStringList sel = m_selection;
+    change(u"Свойство %1"_s.arg(name), [&](Template &) {
+        for (const QString &n : sel)
+            if (TemplateObject *o = object(n))
+                o->setProp(name, value);
+        if (TemplateObject *p = page())
+            restack(*p);
+    });
+}
+
+void DesignDocument::removeProperty(const QString &name)
+{
+    const QStringList sel = m_selection;
+    change(u"Свойство %1"_s.arg(name), [&](Template &) {
+        for (const QString &n : sel)
+            if (TemplateObject *o = object(n))
+                o->removeProp(name);
+    });
+}
+
+void DesignDocument::setText(const QString &name, const QString &text)
+{
+    change(u"Текст %1"_s.arg(name), [&](Template &) {
+        if (TemplateObject *o = object(name))
+            o->setText(text);
+    });
+}
+
+void DesignDocument::setPageSettings(
+    double widthMm, double heightMm, int paperSize, bool landscape, const QMarginsF &m)
+{
+    change(u"Параметры страницы"_s, [&](Template &) {
+        TemplateObject *p = page();
+        if (!p)
+            return;
+        double w = widthMm, h = heightMm;
+        if (landscape ? w < h : w > h)
+            std::swap(w, h);
+        p->setNum(u"PaperWidth"_s, w);
+        p->setNum(u"PaperHeight"_s, h);
+        p->setInteger(u"PaperSize"_s, paperSize);
+        p->setProp(u"Orientation"_s, landscape ? u"poLandscape"_s : u"poPortrait"_s);
+        p->setNum(u"LeftMargin"_s, m.left());
+        p->setNum(u"TopMargin"_s, m.top());
+        p->setNum(u"RightMargin"_s, m.right());
+        p->setNum(u"BottomMargin"_s, m.bottom());
+        // bands span the printable width, as the engine lays them out
+        const double width = w * PxPerMm - (m.left() + m.right()) * PxPerMm;
+        for (TemplateObject *b : p->childrenOfKind(ObjectKind::Band))
+            b->setNum(u"Width"_s, std::round(width * 1000) / 1000);
+    });
+}
+
+// --- drawing items and prepared pages ----------------------------------------------------------
+
+static HAlign hAlignFrom(const QString &v)
+{
+    if (v == u"haRight"_s)
+        return HAlign::Right;
+    if (v == u"haCenter"_s)
+        return HAlign::Center;
+    if (v == u"haBlock"_s)
+        return HAlign::Justify;
+    return HAlign::Left;
+}
+
+static VAlign vAlignFrom(const QString &v)
+{
+    if (v == u"vaBottom"_s)
+        return VAlign::Bottom;
+    if (v == u"vaCenter"_s)
+        return VAlign::Center;
+    return VAlign::Top;
+}
+
+static ShapeKind shapeFrom(const QString &v)
+{
+    static const QHash<QString, ShapeKind> kinds = {{u"skRoundRectangle"_s, ShapeKind::RoundRectangle},
+        {u"skEllipse"_s, ShapeKind::Ellipse}, {u"skTriangle"_s, ShapeKind::Triangle},
+        {u"skDiamond"_s, ShapeKind::Diamond}, {u"skDiagonal1"_s, ShapeKind::Diagonal1},
+        {u"skDiagonal2"_s, ShapeKind::Diagonal2}};
+    return kinds.value(v, ShapeKind::Rectangle);
+}
+
+static QImage pictureOf(const TemplateObject &o)
+{
+    QString data = o.prop(u"Picture.Data"_s);
+    if (data.isEmpty())
+        data = o.prop(u"Picture.PropData"_s);
+    if (data.isEmpty())
+        return {};
+    static const QRegularExpression hex(u"^[0-9A-Fa-f\\s]+$"_s);
+    const QByteArray bytes = hex.match(data).hasMatch() ? QByteArray::fromHex(data.toLatin1())
+                                                        : QByteArray::fromBase64(data.toLatin1());
+    for (const QByteArray &sig :
+        {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3), QByteArray("GIF8"), QByteArray("BM")}) {
+        const qsizetype at = bytes.indexOf(sig);
+        if (at >= 0) {
+            QImage img;
+            if (img.loadFromData(bytes.mid(at)))
+                return img;
+        }
+    }
+    return {};
+}
+
+PreparedItem designItem(const TemplateObject &o, const QRectF &r)
+{
+    PreparedItem it;
+    it.sourceName = o.name();
+    it.rect = r;
+    switch (o.kind()) {
+    case ObjectKind::Memo:
+    case ObjectKind::SysMemo: {
+        it.kind = PreparedItem::Kind::Text;
+        it.text = o.text();
+        it.font = layoutFont(o.font());
+        it.textColor = o.fontColor();
+        it.fill = o.fillColor();
+        it.frame = o.frame();
+        it.hAlign = hAlignFrom(o.prop(u"HAlign"_s));
+        it.vAlign = vAlignFrom(o.prop(u"VAlign"_s));
+        it.wordWrap = o.flag(u"WordWrap"_s, true);
+        it.rotation = o.num(u"Rotation"_s);
+        TextBox box;
+        box.gapX = o.num(u"GapX"_s, 2);
+        box.gapY = o.num(u"GapY"_s, 1);
+        box.lineSpacing = o.num(u"LineSpacing"_s, 2);
+        box.wordWrap = it.wordWrap && !o.flag(u"AutoWidth"_s);
+        box.hAlign = it.hAlign;
+        box.vAlign = it.vAlign;
+        it.lines = layoutText(it.text, it.font, r.size(), box).lines;
+        break;
+    }
+    case ObjectKind::Line: {
+        it.kind = PreparedItem::Kind::Line;
+        const Frame f = o.frame();
+        it.lineWidth = f.width;
+        it.lineColor = f.color;
+        it.lineStyle = f.style;
+        if (!o.flag(u"Diagonal"_s)) {
+            if (std::fabs(r.width()) >= std::fabs(r.height()))
+                it.rect.setHeight(0);
+            else
+                it.rect.setWidth(0);
+        }
+        break;
+    }
+    case ObjectKind::Shape: {
+        it.kind = PreparedItem::Kind::Shape;
+        const Frame f = o.frame();
+        it.shape = shapeFrom(o.prop(u"Shape"_s));
+        it.fill = o.fillColor();
+        it.lineWidth = f.width;
+        it.lineColor = f.color;
+        it.lineStyle = f.style;
+        break;
+    }
+    case ObjectKind::Picture:
+        it.kind = PreparedItem::Kind::Picture;
+        it.image = pictureOf(o);
+        it.stretch = o.flag(u"Stretched"_s, true);
+        it.keepAspect = o.flag(u"KeepAspectRatio"_s, true);
+        it.center = o.flag(u"Center"_s);
+        it.fill = o.fillColor();
+        it.frame = o.frame();
+        break;
+    default:
+        break;
+    }
+    return it;
+}
+
+static QString bgrText(const QColor &c)
+{
+    return QString::number(bgrFromColor(c));
+}
+
+static QString frameStyleName(Qt::PenStyle s)
+{
+    switch (s) {
+    case Qt::DashLine: return u"fsDash"_s;
+    case Qt::DotLine: return u"fsDot"_s;
+    case Qt::DashDotLine: return u"fsDashDot"_s;
+    case Qt::DashDotDotLine: return u"fsDashDotDot"_s;
+    default: return QString();
+    }
+}
+
+static void putFrame(TemplateObject &o, const Frame &f, bool withLines)
+{
+    if (withLines && f.lines)
+        o.setInteger(u"Frame.Typ"_s, f.lines);
+    if (f.width != 1)
+        o.setNum(u"Frame.Width"_s, f.width);
+    if (f.color != QColor(Qt::black))
+        o.setProp(u"Frame.Color"_s, bgrText(f.color));
+    if (const QString st = frameStyleName(f.style); !st.isEmpty())
+        o.setProp(u"Frame.Style"_s, st);
+}
+
+static const char *const SourceItemProp = "Brodilo.Item"; // index of the item a view came from
+
+// Objects are named after the item they came from; the item's index is kept so that an object
+// left untouched gives back its item exactly (laid-out lines, pictures, justified text).
+Template templateFromPreparedPage(const PreparedPage &page)
+{
+    Template t = newReportTemplate();
+    TemplateObject *p = t.pages().first();
+    p->setName(page.sourcePage.isEmpty() ? u"Page1"_s : page.sourcePage);
+    double w = page.size.width() / PxPerMm, h = page.size.height() / PxPerMm;
+    if (page.landscape)
+        p->setProp(u"Orientation"_s, u"poLandscape"_s);
+    p->setNum(u"PaperWidth"_s, std::round(w * 1000) / 1000);
+    p->setNum(u"PaperHeight"_s, std::round(h * 1000) / 1000);
+    p->setInteger(u"PaperSize"_s, page.paperSize);
+    // items are placed on the paper: the one band covers it all
+    for (const char *m : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+        p->setProp(QString::fromLatin1(m), u"0"_s);
+    auto band = std::make_unique<TemplateObject>(u"TfrxOverlay"_s);
+    band->setName(u"PageOverlay"_s);
+    band->setRect(QRectF(QPointF(0, 0), page.size));
+    QStringList used;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem &it = page.items[i];
+        QString cls;
+        switch (it.kind) {
+        case PreparedItem::Kind::Text: cls = u"TfrxMemoView"_s; break;
+        case PreparedItem::Kind::Line: cls = u"TfrxLineView"_s; break;
+        case PreparedItem::Kind::Shape: cls = u"TfrxShapeView"_s; break;
+        case PreparedItem::Kind::Picture: cls = u"TfrxPictureView"_s; break;
+        }
+        auto o = std::make_unique<TemplateObject>(cls);
+        const QString base = it.sourceName.isEmpty() ? baseNameOf(cls) : it.sourceName;
+        QString name = base;
+        for (int n = 2; used.contains(name.toLower()); ++n)
+            name = base + u'_' + QString::number(n);
+        used.append(name.toLower());
+        o->setName(name);
+        o->setRect(it.rect);
+        o->setInteger(QString::fromLatin1(SourceItemProp), qint64(i));
+        switch (it.kind) {
+        case PreparedItem::Kind::Text: {
+            o->setProp(u"AllowExpressions"_s, u"False"_s);
+            o->setProp(u"Font.Name"_s, it.font.family());
+            o->setInteger(u"Font.Height"_s, -std::max(1, it.font.pixelSize()));
+            o->setInteger(u"Font.Style"_s, (it.font.bold() ? 1 : 0) | (it.font.italic() ? 2 : 0)
+                    | (it.font.underline() ? 4 : 0) | (it.font.strikeOut() ? 8 : 0));
+            if (it.textColor != QColor(Qt::black))
+                o->setProp(u"Font.Color"_s, bgrText(it.textColor));
+            if (it.fill.isValid())
+                o->setProp(u"Color"_s, bgrText(it.fill));
+            putFrame(*o, it.frame, true);
+            static const char *const h[] = {"haLeft", "haRight", "haCenter", "haBlock"};
+            static const char *const v[] = {"vaTop", "vaBottom", "vaCenter"};
+            if (it.hAlign != HAlign::Left)
+                o->setProp(u"HAlign"_s, QString::fromLatin1(h[int(it.hAlign)]));
+            if (it.vAlign != VAlign::Top)
+                o->setProp(u"VAlign"_s, QString::fromLatin1(v[int(it.vAlign)]));
+            if (!it.wordWrap)
+                o->setFlag(u"WordWrap"_s, false);
+            o->setText(it.text);
+            break;
+        }
+        case PreparedItem::Kind::Line: {
+            Frame f;
+            f.width = it.lineWidth;
+            f.color = it.lineColor;
+            f.style = it.lineStyle;
+            putFrame(*o, f, false);
+            if (it.rect.width() != 0 && it.rect.height() != 0)
+                o->setFlag(u"Diagonal"_s, true);
+            break;
+        }
+        case PreparedItem::Kind::Shape: {
+            static const char *const s[] = {"skRectangle", "skRoundRectangle", "skEllipse",
+                "skTriangle", "skDiamond", "skDiagonal1", "skDiagonal2"};
+            o->setProp(u"Shape"_s, QString::fromLatin1(s[int(it.shape)]));
+            if (it.fill.isValid())
+                o->setProp(u"Color"_s, bgrText(it.fill));
+            Frame f;
+            f.width = it.lineWidth;
+            f.color = it.lineColor;
+            f.style = it.lineStyle;
+            putFrame(*o, f, false);
+            break;
+        }
+        case PreparedItem::Kind::Picture: {
+            if (!it.image.isNull()) {
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                it.image.save(&buf, "PNG");
+                o->setProp(u"Picture.PropData"_s, QString::fromLatin1(png.toHex().toUpper()));
+            }
+            if (!it.stretch)
+                o->setFlag(u"Stretched"_s, false);
+            if (!it.keepAspect)
+                o->setFlag(u"KeepAspectRatio"_s, false);
+            if (it.center)
+                o->setFlag(u"Center"_s, true);
+            if (it.fill.isValid())
+                o->setProp(u"Color"_s, bgrText(it.fill));
+            putFrame(*o, it.frame, true);
+            break;
+        }
+        }
+        band->addChild(std::move(o));
+    }
+    p->addChild(std::move(band));
+    return t;
+}
+
+void applyTemplateToPreparedPage(const Template &edited, PreparedPage &page)
+{
+    const Template original = templateFromPreparedPage(page);
+    const QList<TemplateObject *> pages = edited.pages();
+    if (pages.isEmpty())
+        return;
+    const TemplateObject *ep = pages.first();
+    // the originals by item index, to recognise untouched objects
+    QHash<int, const TemplateObject *> originals;
+    if (!original.pages().isEmpty())
+        for (const auto &band : original.pages().first()->children())
+            for (const auto &c : band->children())
+                originals.insert(c->integer(QString::fromLatin1(SourceItemProp), -1), c.get());
+
+    std::vector<PreparedItem> items;
+    for (const auto &band : ep->children()) {
+        if (band->kind() != ObjectKind::Band)
+            continue;
+        const QPointF origin(ep->num(u"LeftMargin"_s) * PxPerMm + band->num(u"Left"_s),
+            ep->num(u"TopMargin"_s) * PxPerMm + band->num(u"Top"_s));
+        for (const auto &c : band->children()) {
+            if (!DesignDocument::isView(*c) || !c->flag(u"Visible"_s, true))
+                continue;
+            const int index = c->integer(QString::fromLatin1(SourceItemProp), -1);
+            const TemplateObject *before = originals.value(index);
+            if (before && *before == *c && origin == QPointF(0, 0) && index < int(page.items.size())) {
+                items.push_back(page.items[size_t(index)]);
+                continue;
+            }
+            // changed or new: laid out again; a text on a prepared page prints as written
+            items.push_back(designItem(*c, c->rect().translated(origin)));
+        }
+    }
+    page.items = std::move(items);
+}
+
+QList<DataTreeEntry> defaultDataTree()
+{
+    return {
+        {u"IBTable1"_s,
+            {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s,
+                u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s,
+                u"SHUGARALL"_s, u"SHUGARFIRST"_s, u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s,
+                u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s, u"MYEAR"_s, u"MPLOD"_s}},
+        {u"IBTable2"_s, {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s}},
+    };
+}
+
+} // namespace brodilo::report::designer
