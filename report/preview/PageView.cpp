@@ -273,10 +273,33 @@ void PageView::wheelEvent(QWheelEvent *event)
 {
     guarded([&] {
         if (event->modifiers() & Qt::ControlModifier) {
+            // The point of the page under the mouse stays under it.
+            const QPointF mouse = event->position();
+            int page = -1;
+            QPointF onPage;
+            for (int i = 0; i < pageCount(); ++i) {
+                const QRectF r = pageRect(i);
+                if (mouse.y() >= r.top() - Gap && mouse.y() <= r.bottom()) {
+                    page = i;
+                    onPage = (mouse - r.topLeft()) / m_zoom;
+                    break;
+                }
+            }
             if (event->angleDelta().y() > 0)
                 zoomIn();
             else if (event->angleDelta().y() < 0)
                 zoomOut();
+            if (page >= 0) {
+                const QRectF r = docRect(page);
+                m_settingPage = true;
+                verticalScrollBar()->setValue(
+                    int(std::lround(r.top() + onPage.y() * m_zoom - mouse.y())));
+                horizontalScrollBar()->setValue(
+                    int(std::lround(r.left() + onPage.x() * m_zoom - mouse.x())));
+                m_settingPage = false;
+                updateCurrentFromScroll();
+                viewport()->update();
+            }
             event->accept();
             return;
         }

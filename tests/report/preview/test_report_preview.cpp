@@ -799,8 +799,14 @@ void TestReportPreview::zoom()
     const QPoint centre = view->viewport()->rect().center();
     QWheelEvent up(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120),
         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    const QRectF before = view->pageRect(0);
+    const QPointF underMouse = (QPointF(centre) - before.topLeft()) / view->zoom();
     QApplication::sendEvent(view->viewport(), &up);
     QCOMPARE(view->zoom(), 1.25);
+    // The point of the page under the mouse stays there.
+    const QPointF after = view->pageRect(0).topLeft() + underMouse * view->zoom();
+    QVERIFY2((after - QPointF(centre)).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("%1,%2").arg(after.x()).arg(after.y())));
     QWheelEvent down(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &down);
