@@ -161,7 +161,6 @@ public:
     ~HintPopup() override { delete m_label; }
 
     void watch(QWidget *w) { w->installEventFilter(this); }
-    QLabel *label() const { return m_label; }
 
     void showHint(QWidget *w, const QPoint &globalPos)
     {
@@ -173,7 +172,7 @@ public:
             m_label->setObjectName(QStringLiteral("sAlphaHints1Window"));
             m_label->setForegroundRole(QPalette::ToolTipText);
             m_label->setBackgroundRole(QPalette::ToolTipBase);
-            m_label->setPalette(QToolTipPalette());
+            m_label->setPalette(QApplication::palette("QTipLabel"));
             m_label->setAutoFillBackground(true);
             m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
             m_label->setMargin(3);
@@ -239,8 +238,6 @@ protected:
     }
 
 private:
-    static QPalette QToolTipPalette() { return QApplication::palette("QTipLabel"); }
-
     QLabel *m_label = nullptr;
     QTimer m_timer;
 };
@@ -756,7 +753,7 @@ void TEdVinoForm::sDBLookupComboBox1Click()
     Recalculate();
 }
 
-bool TEdVinoForm::commitFocusedInput()
+bool TEdVinoForm::commitTypedText()
 {
     // Only the focused input can hold typed text that has not reached its field.
     return m_source1->commitInputs();
@@ -807,7 +804,7 @@ void TEdVinoForm::Button1Click()
         return;
     }
     if (m_editMode == 1 || m_editMode == 2) {
-        if (!commitFocusedInput())
+        if (!commitTypedText())
             return;
         storeFinalResults();
         if (rowEditing() && m_table1->modified())

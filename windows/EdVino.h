@@ -77,7 +77,7 @@ private:
     void showStoredResults();
     void showResult(QLabel *label, const QVariant &value);
     bool rowEditing() const;
-    bool commitFocusedInput();
+    bool commitTypedText();
     void storeFinalResults();
 
     journal::Database *m_db = nullptr;
