@@ -585,7 +585,7 @@ struct DataSet::Impl final : Database::Client
     void releaseStatements()
     {
         cursor.reset();
-        for (Statement *s : {&select, &insertSt, &updateSt, &deleteSt, &refreshSt})
+        for (Statement *s : {&select, &insertSt, &updateSt, &deleteSt, &refreshSt, &lockSt})
             s->release();
     }
 
@@ -1061,30 +1061,36 @@ struct DataSet::Impl final : Database::Client
     {
         if (refreshSql.trimmed().isEmpty())
             return true;
-        prepare(refreshSt, refreshSql);
-        bind(refreshSt, &vals, &vals);
+        return readRowInto(refreshSt, refreshSql, vals);
+    }
+
+    // Runs a one-row select keyed by `vals` and writes the columns it returns into `vals`.
+    bool readRowInto(Statement &s, const QString &sql, std::vector<QVariant> &vals)
+    {
+        prepare(s, sql);
+        bind(s, &vals, &vals);
         fb::Status st;
-        fb::Ref<IResultSet> rs(refreshSt.stmt->openCursor(&st, transaction()->handle(), refreshSt.in.get(),
-                                                          refreshSt.inBuf.data(), refreshSt.out.get(), 0));
+        fb::Ref<IResultSet> rs(
+            s.stmt->openCursor(&st, transaction()->handle(), s.in.get(), s.inBuf.data(), s.out.get(), 0));
         if (st.failed())
             st.raise(fb::statementFirstLine(st));
-        const int r = rs->fetchNext(&st, refreshSt.outBuf.data());
+        const int r = rs->fetchNext(&st, s.outBuf.data());
         if (st.failed())
             st.raise();
         const bool found = r == IStatus::RESULT_OK;
         if (found) {
-            for (size_t i = 0; i < refreshSt.outSlots.size(); ++i) {
-                const QString name = fb::fromEngine(refreshSt.out->getAlias(&st, unsigned(i))).toUpper();
+            for (size_t i = 0; i < s.outSlots.size(); ++i) {
+                const QString name = fb::fromEngine(s.out->getAlias(&st, unsigned(i))).toUpper();
                 const int col = byName.value(name, -1);
                 if (col < 0)
                     continue;
-                const auto &slot = refreshSt.outSlots[i];
+                const auto &slot = s.outSlots[i];
                 ISC_SHORT null;
-                std::memcpy(&null, refreshSt.outBuf.data() + slot.nullOffset, 2);
+                std::memcpy(&null, s.outBuf.data() + slot.nullOffset, 2);
                 if (null) {
                     vals[size_t(col)] = QVariant(metaTypeOf(columns[size_t(col)].info.kind));
                 } else if (slot.type == SQL_VARYING || slot.type == SQL_TEXT) {
-                    const unsigned char *p = refreshSt.outBuf.data() + slot.offset;
+                    const unsigned char *p = s.outBuf.data() + slot.offset;
                     unsigned len = slot.length;
                     if (slot.type == SQL_VARYING) {
                         ISC_USHORT l;
@@ -1097,7 +1103,7 @@ struct DataSet::Impl final : Database::Client
                     }
                     vals[size_t(col)] = decodeWin1251(reinterpret_cast<const char *>(p), len);
                 } else {
-                    vals[size_t(col)] = coerce(decodeFixed(refreshSt.outBuf.data() + slot.offset, slot.type, slot.scale),
+                    vals[size_t(col)] = coerce(decodeFixed(s.outBuf.data() + slot.offset, slot.type, slot.scale),
                                                columns[size_t(col)].info);
                 }
             }
@@ -1114,6 +1120,87 @@ struct DataSet::Impl final : Database::Client
     {
         if (autoCommit)
             transaction()->commitRetaining();
+    }
+
+    // --- the check before an update on a shared journal ----------------------------------------
+    // The update writes every column, so on a journal that other computers change too it must
+    // not overwrite a value they committed after this row was read. Under a savepoint the row is
+    // read again with a lock (no one can change it between the check and the update), compared
+    // with the values read when editing began, and the savepoint undone when the post stops.
+    int verifyMode = -1; // -1: on for a server journal
+    bool lockReadUnusable = false;
+    Statement lockSt;
+
+    bool verifyEnabled() const
+    {
+        if (verifyMode >= 0)
+            return verifyMode == 1;
+        return db && db->isRemote();
+    }
+
+    void runInTransaction(const char *sql)
+    {
+        fb::Status st;
+        db->attachment()->execute(&st, transaction()->handle(), 0, sql, 3, nullptr, nullptr, nullptr, nullptr);
+        if (st.failed())
+            st.raise(fb::statementFirstLine(st));
+    }
+
+    static bool sameValue(const QVariant &a, const QVariant &b)
+    {
+        const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+        if (an || bn)
+            return an == bn;
+        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+            return a.toDouble() == b.toDouble();
+        return a == b;
+    }
+
+    // Leaves the savepoint set and the row locked when the row is as it was read; throws otherwise.
+    void verifyUnchanged()
+    {
+        if (refreshSql.trimmed().isEmpty())
+            return;
+        runInTransaction("SAVEPOINT BRODILO_VERIFY");
+        try {
+            std::vector<QVariant> now = original;
+            bool found = false;
+            const QString lockSql = refreshSql + QStringLiteral(" WITH LOCK");
+            if (!lockReadUnusable) {
+                try {
+                    prepare(lockSt, lockSql);
+                } catch (const DatabaseError &) {
+                    lockReadUnusable = true; // a select that cannot lock: the plain re-read still guards
+                }
+            }
+            found = lockReadUnusable ? readRowInto(refreshSt, refreshSql, now) : readRowInto(lockSt, lockSql, now);
+            if (!found)
+                notFound();
+            QStringList changed;
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (!sameValue(now[i], original[i]))
+                    changed << columns[i].info.displayLabel;
+            if (!changed.isEmpty())
+                throw brodilo::Error(
+                    QStringLiteral("Запись изменена на другом компьютере, пока вы её правили; ваши изменения не "
+                                   "записаны, чтобы не затереть чужие.\nИзменено: %1.\nЧтобы увидеть новые "
+                                   "значения, отмените правку и откройте запись снова.")
+                        .arg(changed.join(QStringLiteral(", ")))
+                        .toStdString());
+        } catch (...) {
+            undoVerify();
+            throw;
+        }
+    }
+
+    void undoVerify() noexcept
+    {
+        try {
+            runInTransaction("ROLLBACK TO SAVEPOINT BRODILO_VERIFY");
+            runInTransaction("RELEASE SAVEPOINT BRODILO_VERIFY ONLY");
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
     }
 
     void encodeCheck(const std::vector<QVariant> &vals) const
@@ -1167,6 +1254,8 @@ void DataSet::setRefreshSql(const QString &sql) { d->refreshSql = sql; }
 void DataSet::setKeyField(const QString &field) { d->keyField = field; }
 void DataSet::setGeneratorName(const QString &gen) { d->generator = gen; }
 void DataSet::setAutoCommit(bool on) { d->autoCommit = on; }
+void DataSet::setVerifyBeforeUpdate(bool on) { d->verifyMode = on ? 1 : 0; }
+bool DataSet::verifyBeforeUpdate() const { return d->verifyEnabled(); }
 
 void DataSet::setMaster(DataSet *master, const QString &param, const QString &masterField)
 {
@@ -1516,10 +1605,21 @@ void DataSet::post()
                                        : "Для набора данных не задан оператор изменения.");
     Statement &s = inserting ? d->insertSt : d->updateSt;
     d->prepare(s, sql);
-    // For an inserted row, OLD_x is its posted value.
-    const quint64 n = d->execute(s, &vals, inserting ? &vals : &d->original);
-    if (n == 0)
-        Impl::notFound();
+    const bool verify = !inserting && d->verifyEnabled();
+    if (verify)
+        d->verifyUnchanged();
+    try {
+        // For an inserted row, OLD_x is its posted value.
+        const quint64 n = d->execute(s, &vals, inserting ? &vals : &d->original);
+        if (n == 0)
+            Impl::notFound();
+    } catch (...) {
+        if (verify)
+            d->undoVerify(); // also lets go of the row's lock
+        throw;
+    }
+    if (verify)
+        d->runInTransaction("RELEASE SAVEPOINT BRODILO_VERIFY ONLY");
     d->commitIfAuto();
     d->refreshInto(vals);
 

@@ -57,6 +57,10 @@ public:
     void setKeyField(const QString &field);    // key drawn from the generator before insert
     void setGeneratorName(const QString &gen); // e.g. SUSLO_ID, PLOD_ID
     void setAutoCommit(bool on);               // commit retaining after each post/delete
+    // Before an update the row is read again (locked) and compared with the values read when
+    // editing began; a difference refuses the post. Default: on for a journal on a server.
+    void setVerifyBeforeUpdate(bool on);
+    bool verifyBeforeUpdate() const;
     // Detail: on open, parameter `param` takes `masterField` of the master's current row.
     void setMaster(DataSet *master, const QString &param, const QString &masterField);
     void setParam(const QString &name, const QVariant &value);
