@@ -709,8 +709,13 @@ void TEdVinoForm::setSecondPortionCaption(const QDate &last)
         m_secondCaption->setText(kSecondPortionDesign);
         return;
     }
-    m_secondCaption->setText(QStringLiteral("и ") + QLocale().toString(last, QLocale::ShortFormat)
-        + QStringLiteral("г.:"));
+    // The user's short date; a machine without a locale (C) has none and gets the journal's
+    // own form rather than an English month name beside "г.".
+    const QLocale locale;
+    const QString day = locale.language() == QLocale::C
+        ? last.toString(QStringLiteral("dd.MM.yyyy"))
+        : locale.toString(last, QLocale::ShortFormat);
+    m_secondCaption->setText(QStringLiteral("и ") + day + QStringLiteral("г.:"));
 }
 
 void TEdVinoForm::showResult(QLabel *label, const QVariant &value)

@@ -108,6 +108,8 @@ private slots:
     void bareBatchShowsTooFewData();
     void tabOrder();
     void execReturnsAcceptedWhenSaved();
+    void secondPortionCaptionFollowsTheLocale_data();
+    void secondPortionCaptionFollowsTheLocale();
 
 private:
     void makeJournal(bool withFruits);
@@ -849,6 +851,28 @@ void TestEdVino::execReturnsAcceptedWhenSaved()
         QCOMPARE(dlg.exec(), int(result));
     }
     QCOMPARE(batches().size(), 1);
+}
+
+void TestEdVino::secondPortionCaptionFollowsTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("ru") << QLocale(QLocale::Russian, QLocale::Russia) << u"и 19.09.2009г.:"_s;
+    QTest::newRow("de") << QLocale(QLocale::German, QLocale::Germany) << u"и 19.09.09г.:"_s;
+    QTest::newRow("C") << QLocale::c() << u"и 19.09.2009г.:"_s;
+}
+
+void TestEdVino::secondPortionCaptionFollowsTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, caption);
+    makeJournal(true);
+    const int id = seedBatch();
+    QLocale::setDefault(locale);
+    auto dlg = openDialog(2, id);
+    const QString shown = dlg->findChild<QLabel *>(QStringLiteral("Label12"))->text();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QCOMPARE(shown, caption);
 }
 
 QTEST_MAIN(TestEdVino)
