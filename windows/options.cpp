@@ -74,7 +74,15 @@ TOptionsForm::TOptionsForm(skins::SkinManager *skins, QWidget *parent)
     connect(m_checkBox1, &QCheckBox::clicked, this, [this] { guarded([&] { CheckBox1Click(); }); });
     connect(m_button1, &QPushButton::clicked, this, [this] { guarded([&] { Button1Click(); }); });
     connect(m_button2, &QPushButton::clicked, this, [this] { guarded([&] { Button2Click(); }); });
-    connect(m_button3, &QPushButton::clicked, this, [this] { guarded([&] { Button3Click(); }); });
+    connect(m_button3, &QPushButton::clicked, this, [this] {
+        guarded([&] { Button3Click(); });
+        // The chooser's closing gave the activation back: the set-up runs again, once, also
+        // where the window system does not report it (a tool window keeps its activation).
+        if (m_activationDue && isVisible()) {
+            m_activationDue = false;
+            guarded([&] { FormActivate(); });
+        }
+    });
 }
 
 void TOptionsForm::setVisible(bool visible)
@@ -86,8 +94,19 @@ void TOptionsForm::setVisible(bool visible)
             if (!screen)
                 screen = QGuiApplication::primaryScreen();
             if (screen) {
+                // The outer frame is centred. Ours is not known before the first showing; the
+                // main window's frame is the best guess of it.
+                QMargins frame;
+                if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+                    owner && owner->isVisible()) {
+                    const QRect outer = owner->frameGeometry(), inner = owner->geometry();
+                    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+                }
                 const QRect desk = screen->availableGeometry();
-                move(desk.center() - QPoint(width() / 2, height() / 2));
+                const QSize outer = size().grownBy(frame);
+                move(desk.center() - QPoint(outer.width() / 2, outer.height() / 2)
+                     + QPoint(frame.left(), frame.top()));
             }
             m_placed = true;
         }

@@ -237,10 +237,12 @@ void TestOptions::firstOpeningCentredThenWhereLeft()
 {
     start();
     open();
-    // Centred by its size; the frame, unknown before the first showing, may shift it a little.
+    // Centred; its own frame, unknown before the first showing, may shift it by half a
+    // caption bar.
     const QRect desk = m_form->screen()->availableGeometry();
     const QPoint off = m_form->frameGeometry().center() - desk.center();
-    QVERIFY2(off.manhattanLength() <= 12, qPrintable(u"%1,%2"_s.arg(off.x()).arg(off.y())));
+    QVERIFY2(qAbs(off.x()) <= 3 && qAbs(off.y()) <= 16,
+             qPrintable(u"%1,%2"_s.arg(off.x()).arg(off.y())));
     m_form->move(40, 50);
     click(m_form->Button2());
     open();
@@ -409,10 +411,7 @@ void TestOptions::reopeningShowsStoredState()
     QVERIFY(m_form->CheckBox1()->isChecked());
     onChooser(cancel);
     click(m_form->Button3());
-    // The window system hands the activation back when the chooser is gone.
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QTRY_VERIFY(!m_form->CheckBox1()->isChecked());
+    QVERIFY(!m_form->CheckBox1()->isChecked());
     QCOMPARE(m_errors, QStringList());
 }
 
