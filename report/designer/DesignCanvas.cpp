@@ -503,6 +503,8 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
 {
     guarded([&] {
         QPointF d;
+        // consecutive presses of one key make one step of undo
+        const int mergeId = (e->modifiers() & Qt::ShiftModifier ? 20 : 10) + (e->key() - Qt::Key_Left);
         switch (e->key()) {
         case Qt::Key_Left: d = QPointF(-1, 0); break;
         case Qt::Key_Right: d = QPointF(1, 0); break;
@@ -524,9 +526,9 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
         const bool fine = !m_snap || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const double step = fine ? 1 : m_gridMm * PxPerMm;
         if (e->modifiers() & Qt::ShiftModifier)
-            m_doc->resizeSelection(QSizeF(d.x() * step, d.y() * step), 2);
+            m_doc->resizeSelection(QSizeF(d.x() * step, d.y() * step), mergeId);
         else
-            m_doc->moveSelection(d * step, 1);
+            m_doc->moveSelection(d * step, mergeId);
     });
 }
 

@@ -767,8 +767,9 @@ bool ReportDesigner::saveTo(const QString &path)
     // rights, a full disk) leaves the old file as it was
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
+    // flushed here: a failure of the final flush inside commit() goes unnoticed by Qt 6.4
     if (ok)
-        ok = file.write(data) == data.size();
+        ok = file.write(data) == data.size() && file.flush();
     if (ok)
         ok = file.commit();
     else
