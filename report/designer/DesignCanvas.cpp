@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -169,12 +170,16 @@ void DesignCanvas::paintEvent(QPaintEvent *)
             p.fillRect(br, selected ? QColor(255, 236, 180, 140) : QColor(235, 240, 250, 110));
             p.setPen(QPen(selected ? QColor(200, 130, 0) : QColor(150, 165, 200), 1));
             p.drawRect(br);
-            p.setFont(captionFont);
-            p.setPen(QColor(90, 100, 130));
+            // the band's title on a tab above it, clear of its objects
             QString caption = bandTitle(band->bandKind()) + u": "_s + band->name();
             if (const QString ds = band->prop(u"DataSetName"_s); !ds.isEmpty())
                 caption += u" ("_s + ds + u')';
-            p.drawText(br.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop, caption);
+            p.setFont(captionFont);
+            const QRectF tab(br.left(), br.top() - CaptionHeight,
+                QFontMetricsF(captionFont).horizontalAdvance(caption) + 10, CaptionHeight);
+            p.fillRect(tab, selected ? QColor(255, 215, 140) : QColor(214, 222, 240));
+            p.setPen(QColor(70, 80, 110));
+            p.drawText(tab.adjusted(5, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
         }
 
         // objects as they print, the text as written
@@ -390,7 +395,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
                 return;
             b->setNum(u"Height"_s, std::max(0.0, snap(m_startRects.value(m_dragBand).height() + d.y(), mods)));
             if (TemplateObject *page = m_doc->page())
-                DesignDocument::restack(*page);
+                DesignDocument::restack(*page, b);
             m_doc->liveChanged();
             return;
         }
@@ -447,8 +452,12 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
         case Drag::Rubber: {
             const QRectF area = QRectF(toPage(m_pressWidget), toPage(m_rubberEnd)).normalized();
             if (!m_moved) {
-                // a click on a band selects it; on the paper outside the bands, the page
-                if (TemplateObject *band = m_doc->bandAt(m_pressPage))
+                // a click on a band or its title selects it; on the paper outside, the page
+                TemplateObject *band = m_doc->bandAt(m_pressPage);
+                for (TemplateObject *b : m_doc->bands())
+                    if (!band && m_doc->bandRect(*b).adjusted(0, -CaptionHeight / m_zoom, 0, 0).contains(m_pressPage))
+                        band = b;
+                if (band)
                     m_doc->setSelection({band->name()});
                 update();
                 return;

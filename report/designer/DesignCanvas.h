@@ -80,6 +80,7 @@ private:
     bool m_snap = true;
     bool m_showGrid = true;
     static constexpr double Border = 24; // workspace around the paper, in page pixels
+    static constexpr double CaptionHeight = 13; // the band title's tab, in widget pixels
 
     Drag m_drag = Drag::None;
     QPointF m_pressPage;

@@ -243,16 +243,23 @@ TemplateObject *DesignDocument::bandAt(const QPointF &pos) const
     return nullptr;
 }
 
-void DesignDocument::restack(TemplateObject &page)
+void DesignDocument::restack(TemplateObject &page, const TemplateObject *changed)
 {
+    if (!changed || changed->kind() != ObjectKind::Band)
+        return;
     QList<TemplateObject *> bs = page.childrenOfKind(ObjectKind::Band);
     std::stable_sort(bs.begin(), bs.end(),
         [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
-    double bottom = -1e9;
-    for (TemplateObject *b : bs) {
+    const qsizetype from = bs.indexOf(changed);
+    if (from < 0)
+        return;
+    double bottom = changed->num(u"Top"_s) + changed->num(u"Height"_s);
+    for (qsizetype i = from + 1; i < bs.size(); ++i) {
+        TemplateObject *b = bs[i];
         // a small gap between bands keeps their titles readable, as on a design sheet
-        if (b->num(u"Top"_s) < bottom + 4)
-            b->setNum(u"Top"_s, bottom + 4);
+        if (b->num(u"Top"_s) >= bottom + 4)
+            break;
+        b->setNum(u"Top"_s, std::round((bottom + 4) * 10000) / 10000);
         bottom = b->num(u"Top"_s) + b->num(u"Height"_s);
     }
 }
@@ -381,13 +388,13 @@ void DesignDocument::moveSelection(const QPointF &d, int mergeId)
                 continue;
             if (o->kind() == ObjectKind::Band) {
                 o->setNum(u"Top"_s, std::max(0.0, o->num(u"Top"_s) + d.y()));
+                if (TemplateObject *p = page())
+                    restack(*p, o);
                 continue;
             }
             o->setRect(o->rect().translated(d));
             reparentToBandUnder(t, o);
         }
-        if (TemplateObject *p = page())
-            restack(*p);
     }, mergeId);
 }
 
@@ -401,6 +408,8 @@ void DesignDocument::resizeSelection(const QSizeF &d, int mergeId)
                 continue;
             if (o->kind() == ObjectKind::Band) {
                 o->setNum(u"Height"_s, std::max(0.0, o->num(u"Height"_s) + d.height()));
+                if (TemplateObject *p = page())
+                    restack(*p, o);
                 continue;
             }
             QRectF r = o->rect();
@@ -409,8 +418,6 @@ void DesignDocument::resizeSelection(const QSizeF &d, int mergeId)
             r.setHeight(line ? r.height() + d.height() : std::max(1.0, r.height() + d.height()));
             o->setRect(r);
         }
-        if (TemplateObject *p = page())
-            restack(*p);
     }, mergeId);
 }
 
@@ -512,10 +519,11 @@ void DesignDocument::setProperty(const QString &name, const QString &value)
     const QStringList sel = m_selection;
     change(u"Свойство %1"_s.arg(name), [&](Template &) {
         for (const QString &n : sel)
-            if (TemplateObject *o = object(n))
+            if (TemplateObject *o = object(n)) {
                 o->setProp(name, value);
-        if (TemplateObject *p = page())
-            restack(*p);
+                if (TemplateObject *p = page())
+                    restack(*p, o);
+            }
     });
 }
 

@@ -83,8 +83,9 @@ public:
     void setText(const QString &name, const QString &text);
     void setPageSettings(double widthMm, double heightMm, int paperSize, bool landscape,
         const QMarginsF &marginsMm);
-    // Keeps the bands of the shown page from overlapping after a height change.
-    static void restack(TemplateObject &page);
+    // Keeps the bands below a changed band clear of it (a taller band pushes the next ones
+    // down); bands elsewhere keep their places as the file gave them.
+    static void restack(TemplateObject &page, const TemplateObject *changedBand);
     // Moves an object to the band under its centre (from a drag across bands).
     void reparentToBandUnder(Template &tpl, TemplateObject *object) const;
 

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImageReader>
@@ -559,13 +560,15 @@ void ReportDesigner::buildUi()
     auto *inspectorScroll = new QScrollArea(split);
     inspectorScroll->setObjectName(u"InspectorScroll"_s);
     inspectorScroll->setWidgetResizable(true);
+    inspectorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inspectorScroll->setMinimumWidth(300);
     m_inspector = new ObjectInspector(m_doc, inspectorScroll);
     inspectorScroll->setWidget(m_inspector);
     split->addWidget(m_dataTree);
     split->addWidget(center);
     split->addWidget(inspectorScroll);
     split->setStretchFactor(1, 1);
-    split->setSizes({180, 700, 260});
+    split->setSizes({170, 700, 320});
     layout->addWidget(split, 1);
 
     m_status = new QLabel(this);
@@ -1025,6 +1028,7 @@ void ObjectInspector::rebuild()
     outer->addWidget(title);
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     outer->addLayout(form);
     outer->addStretch(1);
 
@@ -1073,7 +1077,7 @@ void ObjectInspector::rebuild()
             if (TemplateObject *t = doc->object(name)) {
                 f(*t);
                 if (TemplateObject *p = doc->page())
-                    DesignDocument::restack(*p);
+                    DesignDocument::restack(*p, t);
             }
         });
     };
@@ -1222,8 +1226,9 @@ void ObjectInspector::rebuild()
     auto frameRows = [&](bool lines) {
         if (lines) {
             auto *box = new QWidget(m_body);
-            auto *h = new QHBoxLayout(box);
+            auto *h = new QGridLayout(box);
             h->setContentsMargins(0, 0, 0, 0);
+            int cell = 0;
             const std::pair<int, QString> sides[] = {{Frame::Left, u"слева"_s}, {Frame::Top, u"сверху"_s},
                 {Frame::Right, u"справа"_s}, {Frame::Bottom, u"снизу"_s}};
             for (const auto &[bit, text] : sides) {
@@ -1239,7 +1244,8 @@ void ObjectInspector::rebuild()
                         });
                     });
                 });
-                h->addWidget(c);
+                h->addWidget(c, cell / 2, cell % 2);
+                ++cell;
             }
             form->addRow(u"Рамка:"_s, box);
         }
@@ -1336,8 +1342,9 @@ void ObjectInspector::rebuild()
         });
         form->addRow(u"Размер:"_s, size);
         auto *styles = new QWidget(m_body);
-        auto *sh = new QHBoxLayout(styles);
+        auto *sh = new QGridLayout(styles);
         sh->setContentsMargins(0, 0, 0, 0);
+        int cell = 0;
         const int bits = (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0);
         const std::pair<int, QString> styleBits[] = {{1, u"жирный"_s}, {2, u"курсив"_s}, {4, u"подчёркнутый"_s}};
         for (const auto &[bit, text] : styleBits) {
@@ -1352,7 +1359,8 @@ void ObjectInspector::rebuild()
                     });
                 });
             });
-            sh->addWidget(c);
+            sh->addWidget(c, cell / 2, cell % 2);
+            ++cell;
         }
         form->addRow(u"Начертание:"_s, styles);
         colorRow(u"Цвет текста:"_s, u"Font.Color"_s, o->fontColor(), false, [changeObject](const QColor &c) {
