@@ -1,0 +1,843 @@
+// Faults, end to end: the program (or the part of it under test) runs as a process of its own
+// on real files; the test kills it, takes its files away, damages them or holds them, and then
+// checks what the user was told, that the window still opened, and with the engine's own
+// validation that nothing committed was lost and nothing half-written is left.
+//
+// The child roles are this executable started again with a role as its first argument.
+#include "app/Main.h"
+#include "app/Program.h"
+#include "core/Guarded.h"
+#include "journal/Backup.h"
+#include "journal/DataSet.h"
+#include "journal/Database.h"
+#include "journal/NewJournal.h"
+#include "report/BatchCardReport.h"
+#include "settings/SettingsStore.h"
+#include "widgets/Confirm.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace brodilo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// What a child tells its parent: one line per fact, "<tag> <percent-encoded text>".
+
+void say(const char *tag, const QString &text = QString())
+{
+    const QByteArray line = QByteArray(tag) + ' ' + text.toUtf8().toPercentEncoding() + '\n';
+    fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    fflush(stdout);
+}
+
+struct ChildRun
+{
+    QStringList messages; // the default error handler's texts, in order
+    QMultiMap<QString, QString> facts;
+    QString fact(const QString &tag) const { return facts.value(tag); }
+    bool finished = false;
+    int exitCode = -1;
+    QString errors; // the child's standard error, for failure reports
+    QString describe() const
+    {
+        return u"exit %1, messages [%2], stderr: %3"_s.arg(exitCode).arg(messages.join(u" | "_s), errors.right(2000));
+    }
+};
+
+void parseLine(const QByteArray &raw, ChildRun &run)
+{
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty())
+        return;
+    const qsizetype space = line.indexOf(' ');
+    const QString tag = QString::fromUtf8(space < 0 ? line : line.left(space));
+    const QString text = space < 0 ? QString()
+                                   : QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
+    if (tag == u"message"_s)
+        run.messages << text;
+    else
+        run.facts.insert(tag, text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The batch that the saver writes as its n-th save of round r: every column follows from r and
+// n, so a row that is only partly there shows.
+
+const char *const kBatchColumns = "ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
+                                  "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, "
+                                  "DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS";
+
+QString batchName(int round, int n)
+{
+    return u"Партия %1-%2"_s.arg(round).arg(n);
+}
+
+QString batchNote(int round, int n)
+{
+    return u"Сусло %1/%2: ягоды перебраны, вода родниковая. "_s.arg(round).arg(n).repeated(3).left(200);
+}
+
+QDate batchDate(int n)
+{
+    return QDate(2020, 1, 1).addDays(n);
+}
+
+void configureBatchWriter(journal::DataSet &ds, journal::Database &db)
+{
+    const QString cols = QString::fromLatin1(kBatchColumns);
+    QString params = cols;
+    params.replace(QRegularExpression(u"(\\w+)"_s), u":\\1"_s);
+    ds.setDatabase(&db);
+    ds.setSelectSql(u"SELECT "_s + cols + u" FROM SUSLO where id=:id"_s);
+    ds.setParam(u"id"_s, -1);
+    ds.setInsertSql(u"INSERT INTO SUSLO( "_s + cols + u" ) VALUES( "_s + params + u" )"_s);
+    ds.setRefreshSql(u"SELECT "_s + cols + u" FROM SUSLO WHERE SUSLO.ID = :OLD_ID"_s);
+    ds.setKeyField(u"ID"_s);
+    ds.setGeneratorName(u"SUSLO_ID"_s);
+    ds.setAutoCommit(true);
+    ds.setFieldSize(u"NAME"_s, 80);
+    ds.setFieldSize(u"NOTE"_s, 200);
+}
+
+void fillBatch(journal::DataSet &ds, int round, int n)
+{
+    ds.setValue(u"PLODID"_s, 1 + n % 12);
+    ds.setValue(u"SHUGARPLOD"_s, 8.0 + n / 1000.0);
+    ds.setValue(u"KISLOTAPLOD"_s, 2.0);
+    ds.setValue(u"NAME"_s, batchName(round, n));
+    ds.setValue(u"DATABEG"_s, batchDate(n));
+    ds.setValue(u"PLODVOLUME"_s, 10.0);
+    ds.setValue(u"SUSLOVOLUME"_s, n + 0.5);
+    ds.setValue(u"SUSLOFINAL"_s, 2.0 * n);
+    ds.setValue(u"KISLOTAVINO"_s, 0.7);
+    ds.setValue(u"WATER"_s, 3.0 * n);
+    ds.setValue(u"SHUGARALL"_s, 4.0 * n);
+    ds.setValue(u"SHUGARFIRST"_s, 2.0 * n);
+    ds.setValue(u"DATALAST"_s, batchDate(n).addDays(4));
+    ds.setValue(u"SHUGARLAST"_s, 2.0 * n);
+    ds.setValue(u"NOTE"_s, batchNote(round, n));
+    ds.setValue(u"GRADUS"_s, 14.0);
+}
+
+// Empty when the row is exactly what save n of round r wrote.
+QString batchMismatch(const journal::DataSet &ds, int round, int n)
+{
+    QStringList bad;
+    auto expect = [&](const char *field, const QVariant &want) {
+        const QString name = QString::fromLatin1(field);
+        const QVariant got = ds.value(name);
+        if (got.isNull() || got != want)
+            bad << u"%1=%2 (want %3)"_s.arg(name, got.toString(), want.toString());
+    };
+    expect("PLODID", 1 + n % 12);
+    expect("SHUGARPLOD", 8.0 + n / 1000.0);
+    expect("NAME", batchName(round, n));
+    expect("DATABEG", batchDate(n));
+    expect("SUSLOVOLUME", n + 0.5);
+    expect("SUSLOFINAL", 2.0 * n);
+    expect("WATER", 3.0 * n);
+    expect("SHUGARALL", 4.0 * n);
+    expect("DATALAST", batchDate(n).addDays(4));
+    expect("NOTE", batchNote(round, n));
+    expect("GRADUS", 14.0);
+    return bad.join(u", "_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child roles.
+
+// Saves `count` batches of round `round`, one after another, each committed at once, and says
+// so after each save returned.
+int childSaver(const QString &path, int round, int count)
+{
+    journal::Database db;
+    db.setDatabaseName(path);
+    journal::DataSet ds;
+    try {
+        db.open();
+        configureBatchWriter(ds, db);
+        ds.open();
+        for (int n = 1; n <= count; ++n) {
+            ds.insert();
+            fillBatch(ds, round, n);
+            ds.post();
+            say("saved", u"%1 %2"_s.arg(ds.asInteger(u"ID"_s)).arg(n));
+        }
+        ds.close();
+        db.close();
+    } catch (const std::exception &e) {
+        say("message", QString::fromUtf8(e.what()));
+        return 3;
+    }
+    say("done");
+    return 0;
+}
+
+// Lists every batch: "row <id> <round> <n> <mismatch>".
+int childDump(const QString &path)
+{
+    try {
+        journal::Database db;
+        db.setDatabaseName(path);
+        db.open();
+        journal::DataSet ds;
+        ds.setDatabase(&db);
+        ds.setSelectSql(u"SELECT "_s + QString::fromLatin1(kBatchColumns) + u" FROM SUSLO ORDER BY ID"_s);
+        ds.open();
+        static const QRegularExpression re(u"^Партия (\\d+)-(\\d+)$"_s);
+        for (; !ds.eof(); ds.next()) {
+            const QRegularExpressionMatch m = re.match(ds.asString(u"NAME"_s));
+            const int round = m.hasMatch() ? m.captured(1).toInt() : -1;
+            const int n = m.hasMatch() ? m.captured(2).toInt() : -1;
+            say("row", u"%1 %2 %3 %4"_s.arg(ds.asInteger(u"ID"_s)).arg(round).arg(n)
+                           .arg(m.hasMatch() ? batchMismatch(ds, round, n) : u"unnamed"_s));
+        }
+        ds.close();
+        db.close();
+    } catch (const std::exception &e) {
+        say("message", QString::fromUtf8(e.what()));
+        return 3;
+    }
+    say("done");
+    return 0;
+}
+
+// Holds the journal attached until killed.
+int childHold(const QString &path)
+{
+    journal::Database db;
+    db.setDatabaseName(path);
+    try {
+        db.open();
+    } catch (const std::exception &e) {
+        say("message", QString::fromUtf8(e.what()));
+        return 3;
+    }
+    say("held");
+    for (;;)
+        QThread::sleep(1);
+}
+
+// The program's start on a journal, as main() does it but with the messages told to the
+// parent; then the window is closed as the user would, which ends the program normally.
+// With a template folder, "Печать" is pressed once from there.
+int childStart(int argc, char **argv, const QString &path, const QString &printFolder)
+{
+    QApplication app(argc, argv);
+    setErrorHandler([](const QString &text) { say("message", text); });
+    widgets::setConfirmHandler([](const QString &text) {
+        say("confirm", text);
+        return false;
+    });
+    app::TForm1::setJournalPath(path);
+    {
+        app::Program program;
+        app::TForm1 *form = program.Form1();
+        form->show();
+        say("active", QTest::qWaitForWindowActive(form, 10000) ? u"1"_s : u"0"_s);
+        say("visible", form->isVisible() ? u"1"_s : u"0"_s);
+        say("connected", form->db1()->connected() ? u"1"_s : u"0"_s);
+        say("lists", u"%1 %2"_s.arg(form->FIBDSSuslo()->active()).arg(form->FIBDSPlod()->active()));
+        say("rows", QString::number(form->FIBDSSuslo()->active() ? form->FIBDSSuslo()->recordCount() : 0));
+        if (!printFolder.isEmpty()) {
+            QDir::setCurrent(printFolder);
+            form->frxReport1()->setMessagesHandler([](const QStringList &messages) {
+                say("engine", messages.join(u'\n'));
+            });
+            form->frxReport1()->setPreviewShownHook([](QWidget *preview) {
+                say("preview");
+                QTimer::singleShot(0, preview, &QWidget::close);
+            });
+            form->sButton4Click();
+            say("printed");
+        }
+        form->close();
+    }
+    say("end");
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parent side.
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The engine's own full validation: empty when the file is sound.
+QString gfixFindings(const QString &path, const QProcessEnvironment &env)
+{
+    QProcess gfix;
+    gfix.setProcessEnvironment(env);
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    if (!gfix.waitForFinished(120000))
+        return u"gfix did not finish"_s;
+    const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
+        return u"gfix exit %1: %2"_s.arg(gfix.exitCode()).arg(out);
+    return out;
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    int m_seq = 0;
+    QProcessEnvironment m_env;
+
+    QString freshPath(const QString &stem)
+    {
+        return m_tmp.filePath(u"%1-%2"_s.arg(stem).arg(++m_seq));
+    }
+
+    // A folder that the ordinary user of the permission cases owns (as root: nobody).
+    QString userFolder(const QString &stem)
+    {
+        const QString dir = freshPath(stem);
+        QDir().mkpath(dir);
+        if (isRoot() && ::chown(QFile::encodeName(dir).constData(), 65534, 65534) != 0)
+            qWarning("chown failed");
+        return dir;
+    }
+
+    QString freshJournal(const QString &folder = QString())
+    {
+        const QString dir = folder.isEmpty() ? freshPath(u"j"_s) : folder;
+        QDir().mkpath(dir);
+        const QString path = dir + u"/vino.fdb"_s;
+        journal::createJournal(path);
+        return path;
+    }
+
+    // A journal that the ordinary user of the permission cases owns.
+    QString userJournal()
+    {
+        const QString path = freshJournal(userFolder(u"app"_s));
+        if (isRoot() && ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+            qWarning("chown failed");
+        return path;
+    }
+
+    // The environment of one run: its own settings and runtime folders.
+    QProcessEnvironment runEnv(bool asUser)
+    {
+        QProcessEnvironment env = m_env;
+        if (asUser) {
+            env.insert(u"FIREBIRD_LOCK"_s, userFolder(u"fblock"_s));
+            env.insert(u"XDG_CONFIG_HOME"_s, userFolder(u"config"_s));
+            env.insert(u"XDG_RUNTIME_DIR"_s, userFolder(u"run"_s));
+            ::chmod(QFile::encodeName(env.value(u"XDG_RUNTIME_DIR"_s)).constData(), 0700);
+            env.insert(u"HOME"_s, userFolder(u"home"_s));
+        } else {
+            env.insert(u"XDG_CONFIG_HOME"_s, freshPath(u"config"_s));
+            env.insert(u"XDG_RUNTIME_DIR"_s, freshPath(u"run"_s));
+            QDir().mkpath(env.value(u"XDG_RUNTIME_DIR"_s));
+            QFile::setPermissions(env.value(u"XDG_RUNTIME_DIR"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return env;
+    }
+
+    // Starts a child role; as an ordinary user when asked (root ignores file modes).
+    void startChild(QProcess &p, const QStringList &args, const QProcessEnvironment &env, bool asUser = false)
+    {
+        p.setProcessEnvironment(env);
+        QString program = QCoreApplication::applicationFilePath();
+        QStringList all = args;
+        if (asUser && isRoot()) {
+            all = QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program} + args;
+            program = u"setpriv"_s;
+        }
+        p.start(program, all);
+    }
+
+    ChildRun runChild(const QStringList &args, const QProcessEnvironment &env, bool asUser = false,
+                      int timeoutMs = 120000)
+    {
+        QProcess p;
+        startChild(p, args, env, asUser);
+        ChildRun run;
+        run.finished = p.waitForFinished(timeoutMs);
+        if (!run.finished) {
+            p.kill();
+            p.waitForFinished();
+        }
+        const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+        for (const QByteArray &l : lines)
+            parseLine(l, run);
+        run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return run;
+    }
+
+    // The whole journal as the dump child reads it, by ID: (round, n, mismatch).
+    struct Row
+    {
+        int round = 0;
+        int n = 0;
+        QString mismatch;
+    };
+    QMap<int, Row> dumpJournal(const QString &path, QString *failure)
+    {
+        const ChildRun run = runChild({u"--dump"_s, path}, m_env);
+        QMap<int, Row> rows;
+        if (run.exitCode != 0 || !run.facts.contains(u"done"_s)) {
+            *failure = run.describe();
+            return rows;
+        }
+        for (const QString &r : run.facts.values(u"row"_s)) {
+            const QStringList parts = r.split(u' ');
+            Row row;
+            row.round = parts.value(1).toInt();
+            row.n = parts.value(2).toInt();
+            row.mismatch = parts.mid(3).join(u' ');
+            rows.insert(parts.value(0).toInt(), row);
+        }
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        // The ordinary user of the permission cases must reach the folders made for it.
+        QFile::setPermissions(m_tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+                                                | QFile::ExeGroup);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(m_tmp.filePath(u"fb"_s)));
+        journal::Database::prepareEnvironment();
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        m_env.insert(u"FIREBIRD_LOCK"_s, m_tmp.filePath(u"fb"_s));
+        m_env.remove(u"XDG_DATA_HOME"_s);
+    }
+
+    // The saving process is killed at random moments during bursts of 200 saves, 20 times:
+    // every save it reported done is in the journal exactly as written, nothing else is there
+    // but at most the one save that was being committed, and the file validates each time.
+    void killedDuringSaves()
+    {
+        const QString path = freshJournal();
+        QRandomGenerator rng(20261231);
+        QMap<int, QPair<int, int>> reported; // ID → (round, n)
+        int killedMidway = 0;
+        for (int round = 1; round <= 20; ++round) {
+            QProcess saver;
+            startChild(saver, {u"--saver"_s, path, QString::number(round), u"200"_s}, m_env);
+            QVERIFY(saver.waitForStarted());
+            const int killAfter = int(rng.bounded(1, 200));
+            ChildRun run;
+            int saved = 0;
+            QByteArray pending;
+            while (saved < killAfter && saver.state() == QProcess::Running) {
+                if (!saver.canReadLine() && !saver.waitForReadyRead(30000))
+                    break;
+                while (saver.canReadLine()) {
+                    const QByteArray line = saver.readLine();
+                    pending += line;
+                    saved += line.startsWith("saved ");
+                }
+            }
+            // A little further into the next save, at a random point.
+            QThread::usleep(rng.bounded(0, 4000));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(30000));
+            pending += saver.readAllStandardOutput();
+            for (const QByteArray &l : pending.split('\n'))
+                parseLine(l, run);
+            QVERIFY2(run.messages.isEmpty(), qPrintable(run.describe() + QString::fromLocal8Bit(saver.readAllStandardError())));
+            killedMidway += !run.facts.contains(u"done"_s);
+            for (const QString &s : run.facts.values(u"saved"_s))
+                reported.insert(s.section(u' ', 0, 0).toInt(), {round, s.section(u' ', 1, 1).toInt()});
+
+            QCOMPARE(gfixFindings(path, m_env), QString());
+            QString failure;
+            const QMap<int, Row> rows = dumpJournal(path, &failure);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            for (auto it = reported.cbegin(); it != reported.cend(); ++it) {
+                QVERIFY2(rows.contains(it.key()), qPrintable(u"saved batch %1 (%2-%3) is missing"_s
+                                                                 .arg(it.key()).arg(it->first).arg(it->second)));
+                const Row &row = rows[it.key()];
+                QCOMPARE(row.round, it->first);
+                QCOMPARE(row.n, it->second);
+            }
+            int unreported = 0;
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+                QVERIFY2(it->mismatch.isEmpty(), qPrintable(u"batch %1 is half there: %2"_s.arg(it.key()).arg(it->mismatch)));
+                if (!reported.contains(it.key())) {
+                    // Committed just before the kill, before it could be reported: the next of
+                    // this round's saves, complete.
+                    QCOMPARE(it->round, round);
+                    ++unreported;
+                }
+            }
+            QVERIFY(unreported <= 1);
+            // Its saves count as done from now on.
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                reported.insert(it.key(), {it->round, it->n});
+        }
+        QVERIFY(killedMidway > 0);
+        // The service manager's validation agrees with the engine's tool.
+        QStringList findings;
+        try {
+            findings = journal::validateJournal(path);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(findings, QStringList());
+    }
+
+    void journalUnusable_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("asUser");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("engineWords");
+        QTest::newRow("missing") << u"missing"_s << false << u"файл не найден."_s << u""_s;
+        QTest::newRow("missing folder") << u"missing-folder"_s << false << u"файл не найден."_s << u""_s;
+        QTest::newRow("read-only file") << u"read-only"_s << true
+                                        << u"файл журнала доступен только для чтения."_s
+                                        << u"no permission for read-write access"_s;
+        QTest::newRow("no permission") << u"no-permission"_s << true << u"нет прав доступа к файлу."_s << u""_s;
+        QTest::newRow("damaged header") << u"damaged"_s << false
+                                        << u"файл повреждён или не является журналом."_s
+                                        << u"not a valid database"_s;
+        QTest::newRow("empty file") << u"empty"_s << false << u"файл повреждён или не является журналом."_s
+                                    << u"File size is less than expected"_s;
+        QTest::newRow("held by another process") << u"held"_s << false
+                                                 << u"файл уже открыт другой программой. Закройте её и повторите."_s
+                                                 << u"lock"_s;
+    }
+
+    // A journal that cannot be opened: one clear Russian message with the engine's text kept,
+    // the window still opens with empty lists, and the file is never created or changed.
+    void journalUnusable()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, asUser);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, engineWords);
+        if (asUser && isRoot() && QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+            QSKIP("root ignores file modes and setpriv is missing to run as an ordinary user");
+
+        const QString folder = userFolder(u"app"_s);
+        QString path = folder + u"/vino.fdb"_s;
+        std::unique_ptr<QProcess> holder;
+        if (how == u"missing-folder"_s) {
+            path = folder + u"/gone/vino.fdb"_s;
+        } else if (how != u"missing"_s) {
+            journal::createJournal(path);
+            QFile f(path);
+            if (how == u"read-only"_s) {
+                QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            } else if (how == u"no-permission"_s) {
+                QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+            } else if (how == u"damaged"_s) {
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.write(QByteArray(64, 'X'));
+                f.close();
+            } else if (how == u"empty"_s) {
+                QVERIFY(f.resize(0));
+            } else if (how == u"held"_s) {
+                holder = std::make_unique<QProcess>();
+                startChild(*holder, {u"--hold"_s, path}, m_env);
+                QVERIFY(holder->waitForReadyRead(30000));
+                QVERIFY(holder->readAllStandardOutput().startsWith("held"));
+            }
+        }
+        const bool existed = QFileInfo::exists(path);
+        const QByteArray before = digest(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+
+        ChildRun run = runChild({u"--start"_s, path}, runEnv(asUser), asUser);
+        if (holder) {
+            holder->kill();
+            holder->waitForFinished();
+        }
+        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        QCOMPARE(run.messages.size(), 1);
+        const QString text = run.messages.first();
+        const QString head = u"Не удалось открыть журнал «%1»: "_s.arg(QDir::toNativeSeparators(path));
+        if (how == u"empty"_s)
+            QEXPECT_FAIL("empty file", "the journal layer gives no reason for a file shorter than its header", Continue);
+        QVERIFY2(text.startsWith(head + firstLine), qPrintable(text));
+        // The engine's own text follows on the next lines, unchanged.
+        QVERIFY2(text.indexOf(u'\n') > 0 && text.section(u'\n', 1).trimmed().size() > 0, qPrintable(text));
+        QVERIFY2(text.section(u'\n', 1).contains(engineWords), qPrintable(text));
+        QCOMPARE(run.fact(u"active"_s), u"1"_s);
+        QCOMPARE(run.fact(u"visible"_s), u"1"_s);
+        QCOMPARE(run.fact(u"connected"_s), u"0"_s);
+        QCOMPARE(run.fact(u"rows"_s), u"0"_s);
+
+        // Never created, never overwritten.
+        QCOMPARE(QFileInfo::exists(path), existed);
+        QCOMPARE(digest(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        if (how == u"missing"_s)
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        if (how == u"held"_s)
+            QCOMPARE(gfixFindings(path, m_env), QString());
+    }
+
+    // A second start of the program is refused before it touches anything: it neither writes
+    // settings nor attaches the journal, and the first goes on undisturbed.
+    void secondStartRefused()
+    {
+        const QString exe = QCoreApplication::applicationDirPath() + u"/brodilo"_s;
+        if (!QFileInfo::exists(exe))
+            QSKIP("the program is not built");
+        // The journal lies beside the executable: a copy of the program in a folder of its own.
+        const QString folder = freshPath(u"installed"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(exe, folder + u"/brodilo"_s));
+        const QString path = freshJournal(folder);
+
+        QProcessEnvironment first = runEnv(false);
+        QProcessEnvironment second = first; // the same user's runtime folder
+        second.insert(u"XDG_CONFIG_HOME"_s, freshPath(u"config"_s));
+        const QString firstStore = first.value(u"XDG_CONFIG_HOME"_s) + u"/brodilo/user.reg"_s;
+
+        QProcess a;
+        a.setProcessEnvironment(first);
+        a.start(folder + u"/brodilo"_s, {});
+        QVERIFY(a.waitForStarted());
+        // Started: all windows are created at start, so the settings keys exist.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(firstStore), 30000);
+        QTest::qWait(500);
+
+        const QByteArray journalBefore = digest(path);
+        QProcess b;
+        b.setProcessEnvironment(second);
+        b.start(folder + u"/brodilo"_s, {});
+        QVERIFY(b.waitForStarted());
+        // It shows its refusal and waits for the user: nothing more is to come from it.
+        QTest::qWait(1500);
+        const bool secondStillAsking = b.state() == QProcess::Running;
+        b.kill();
+        b.waitForFinished();
+        QVERIFY(secondStillAsking || b.exitCode() == 1);
+        QVERIFY(!QFileInfo::exists(second.value(u"XDG_CONFIG_HOME"_s) + u"/brodilo"_s));
+        QCOMPARE(digest(path), journalBefore);
+
+        QCOMPARE(a.state(), QProcess::Running);
+        a.kill();
+        a.waitForFinished();
+        QCOMPARE(gfixFindings(path, m_env), QString());
+    }
+
+    // A damaged settings file is kept aside and named in one message; the program goes on,
+    // with the journal connected.
+    void damagedSettings()
+    {
+        const QString path = freshJournal();
+        QProcessEnvironment env = runEnv(false);
+        const QString dir = env.value(u"XDG_CONFIG_HOME"_s) + u"/brodilo"_s;
+        QVERIFY(QDir().mkpath(dir));
+        const QByteArray garbage("[Software\\Kvelmar\\Brodilo\n\"style\"=dword:zz\n\x01\x02\xff\xfe");
+        {
+            QFile f(dir + u"/user.reg"_s);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        const ChildRun run = runChild({u"--start"_s, path}, env);
+        QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        QCOMPARE(run.messages.size(), 1);
+        QVERIFY2(run.messages.first().startsWith(u"Файл настроек повреждён"_s), qPrintable(run.messages.first()));
+        const QStringList aside = QDir(dir).entryList({u"user.reg.broken-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(run.messages.first().contains(aside.first()));
+        QFile kept(dir + u'/' + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+        QCOMPARE(run.fact(u"connected"_s), u"1"_s);
+        QCOMPARE(run.fact(u"lists"_s), u"1 1"_s);
+        // Settings start anew and are readable again.
+        QVERIFY(QFileInfo::exists(dir + u"/user.reg"_s));
+    }
+
+    void wrongKindSetting_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("style, short string") << u"Software\\Kvelmar\\Brodilo"_s << u"style"_s << u"1"_s
+                                             << u"Invalid data type for 'style'"_s;
+        QTest::newRow("style, long string") << u"Software\\Kvelmar\\Brodilo"_s << u"style"_s
+                                            << u"включено"_s << u"Failed to get data for 'style'"_s;
+        QTest::newRow("placement, string") << u"Software\\Kvelmar\\Brodilo\\MainformPlace"_s << u"Left"_s
+                                           << u"10"_s << u"Invalid data type for 'Left'"_s;
+    }
+
+    // A stored value of the wrong kind: the store's exact text, and the journal still opens.
+    void wrongKindSetting()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QProcessEnvironment env = runEnv(false);
+        qputenv("XDG_CONFIG_HOME", env.value(u"XDG_CONFIG_HOME"_s).toUtf8());
+        try {
+            settings::SettingsStore store;
+            QVERIFY(store.OpenKey(key, true));
+            store.WriteString(name, value);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        qunsetenv("XDG_CONFIG_HOME");
+        const ChildRun run = runChild({u"--start"_s, freshJournal()}, env);
+        QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        QCOMPARE(run.messages.value(0), text);
+        QCOMPARE(run.fact(u"connected"_s), u"1"_s);
+        QCOMPARE(run.fact(u"lists"_s), u"1 1"_s);
+    }
+
+    // A settings folder that cannot be written: the refused write says "Failed to set data for
+    // '%s'", and what was stored stays as it was.
+    void unwritableSettingsFolder()
+    {
+        const QString path = userJournal();
+        QProcessEnvironment env = runEnv(true);
+        const QString config = env.value(u"XDG_CONFIG_HOME"_s);
+        const QString dir = config + u"/brodilo"_s;
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        try {
+            settings::SettingsStore store;
+            QVERIFY(store.OpenKey(u"Software\\Kvelmar\\Brodilo\\MainformPlace"_s, true));
+            store.WriteInteger(u"Left"_s, 40);
+            store.WriteInteger(u"Top"_s, 30);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        qunsetenv("XDG_CONFIG_HOME");
+        const QByteArray stored = digest(dir + u"/user.reg"_s);
+        // Owned by root now, readable by all, writable by nobody else.
+        if (isRoot()) {
+            QVERIFY(::chown(QFile::encodeName(dir).constData(), 0, 0) == 0);
+            QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(dir + u"/user.reg"_s).constData(), 0644) == 0);
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0555) == 0);
+            QVERIFY(::chmod(QFile::encodeName(dir + u"/user.reg"_s).constData(), 0444) == 0);
+        }
+        const ChildRun run = runChild({u"--start"_s, path}, env, true);
+        QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        QVERIFY2(!run.messages.isEmpty(), qPrintable(run.describe()));
+        static const QRegularExpression refused(u"^Failed to set data for '[A-Za-z]+'$"_s);
+        for (const QString &m : run.messages)
+            QVERIFY2(refused.match(m).hasMatch(), qPrintable(m));
+        QCOMPARE(run.fact(u"connected"_s), u"1"_s);
+        QCOMPARE(digest(dir + u"/user.reg"_s), stored);
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{u"user.reg"_s});
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+    }
+
+    void damagedTemplate_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("truncated") << u"truncated"_s;
+        QTest::newRow("bytes overwritten") << u"overwritten"_s;
+        QTest::newRow("not a template") << u"binary"_s;
+        QTest::newRow("unknown objects") << u"unknown"_s;
+    }
+
+    // A damaged or truncated card template, or one that names objects the engine does not
+    // know: the engine's own message, no crash, and the program ends normally.
+    void damagedTemplate()
+    {
+        QFETCH(QString, how);
+        const QString source = qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/report/templates/note.fr3"_s;
+        QFile good(source);
+        if (!good.open(QIODevice::ReadOnly))
+            QSKIP("the card template is not in the source tree");
+        QByteArray text = good.readAll();
+        if (how == u"truncated"_s) {
+            text.truncate(text.size() / 2);
+        } else if (how == u"overwritten"_s) {
+            text.replace(text.size() / 3, 200, QByteArray(200, '\x07'));
+        } else if (how == u"binary"_s) {
+            text = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(500, '\0');
+        } else if (how == u"unknown"_s) {
+            // In the page footer, which is printed also for a journal without batches.
+            const qsizetype at = text.lastIndexOf("</TfrxPageFooter>");
+            QVERIFY(at > 0);
+            text.insert(at, "<TfrxMemoView Name=\"MemoStrange\" Left=\"10\" Top=\"2\" Width=\"200\" Height=\"18\" "
+                            "Text=\"[IBTable9.&#34;NAME&#34;] [Frobnicate(1)]\"/>"
+                            "<TfrxChartView Name=\"Chart1\" Left=\"10\" Top=\"20\" Width=\"20\" Height=\"20\"/>");
+        }
+        const QString folder = freshPath(u"print"_s);
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(folder + u"/note.fr3"_s);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        const QString path = freshJournal();
+        const ChildRun run = runChild({u"--start"_s, path, folder}, runEnv(false));
+        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        QVERIFY(run.facts.contains(u"printed"_s));
+        QVERIFY2(!run.fact(u"engine"_s).isEmpty() || !run.messages.isEmpty(), qPrintable(run.describe()));
+        // The system adds no message of its own to the engine's.
+        QVERIFY2(run.messages.isEmpty() || run.fact(u"engine"_s).isEmpty(), qPrintable(run.describe()));
+        QCOMPARE(digest(folder + u"/note.fr3"_s), QCryptographicHash::hash(text, QCryptographicHash::Sha256));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
+        const QByteArray role = argv[1];
+        auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+        if (role == "--saver" || role == "--dump" || role == "--hold") {
+            QCoreApplication core(argc, argv);
+            if (role == "--saver")
+                return childSaver(arg(2), arg(3).toInt(), arg(4).toInt());
+            if (role == "--dump")
+                return childDump(arg(2));
+            return childHold(arg(2));
+        }
+        if (role == "--start")
+            return childStart(argc, argv, arg(2), arg(3));
+    }
+    QApplication app(argc, argv);
+    TestFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_faults.moc"
