@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -300,6 +301,13 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
 {
     guarded([&] {
         setFocus();
+        if (e->button() == Qt::RightButton) {
+            // the context menu acts on the object under the mouse
+            TemplateObject *o = objectAt(toPage(e->position()));
+            if (o && !m_doc->selection().contains(o->name()))
+                m_doc->setSelection({o->name()});
+            return;
+        }
         if (e->button() != Qt::LeftButton)
             return;
         const QPointF w = e->position();
@@ -519,6 +527,13 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
         case Qt::Key_Right: d = QPointF(1, 0); break;
         case Qt::Key_Up: d = QPointF(0, -1); break;
         case Qt::Key_Down: d = QPointF(0, 1); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const QList<TemplateObject *> sel = m_doc->selectedObjects();
+            if (sel.size() == 1 && (sel.first()->kind() == ObjectKind::Memo || sel.first()->kind() == ObjectKind::SysMemo))
+                emit editTextRequested(sel.first()->name());
+            return;
+        }
         case Qt::Key_Escape:
             if (m_insert != InsertKind::None)
                 setInsertKind(InsertKind::None);
@@ -539,6 +554,17 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
         else
             m_doc->moveSelection(d * step, mergeId);
     });
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent *e)
+{
+    // Ctrl with the wheel zooms; the wheel alone scrolls the page
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore();
+        return;
+    }
+    guarded([&] { setZoom(m_zoom * (e->angleDelta().y() > 0 ? 1.25 : 0.8)); });
+    e->accept();
 }
 
 // --- fields dropped from the data tree -----------------------------------------------------------

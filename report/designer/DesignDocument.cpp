@@ -82,6 +82,7 @@ void DesignDocument::restore(const Template &state)
             kept.append(n);
     const bool selChanged = kept != m_selection;
     m_selection = kept;
+    emit pageChanged(); // pages may have come or gone
     emit changed();
     if (selChanged)
         emit selectionChanged();
@@ -512,6 +513,44 @@ void DesignDocument::alignSelection(Align how)
             o->setRect(r);
         }
     });
+}
+
+void DesignDocument::bringToFront(bool front)
+{
+    const QStringList sel = m_selection;
+    change(front ? u"На передний план"_s : u"На задний план"_s, [&](Template &) {
+        for (const QString &n : sel) {
+            TemplateObject *o = object(n);
+            if (!o || !isView(*o) || !o->parent())
+                continue;
+            TemplateObject *band = o->parent();
+            std::unique_ptr<TemplateObject> taken = band->takeChild(o);
+            band->addChild(std::move(taken), front ? -1 : 0);
+        }
+    });
+}
+
+void DesignDocument::addPage()
+{
+    const QString name = uniqueName(u"Page"_s);
+    change(u"Новая страница"_s, [&](Template &t) { t.root().addChild(newReportPage(name)); });
+    setPageIndex(int(m_tpl.pages().size()) - 1);
+}
+
+void DesignDocument::deletePage()
+{
+    if (m_tpl.pages().size() < 2)
+        return;
+    const int index = m_page;
+    m_selection.clear();
+    change(u"Удаление страницы"_s, [&](Template &t) {
+        TemplateObject *p = t.pages().at(index);
+        t.root().takeChild(p);
+    });
+    m_page = std::clamp(index, 0, int(m_tpl.pages().size()) - 1);
+    emit pageChanged();
+    emit selectionChanged();
+    emit changed();
 }
 
 void DesignDocument::setProperty(const QString &name, const QString &value)

@@ -78,6 +78,9 @@ public:
     void paste();
     enum class Align { Left, Right, Top, Bottom, HCenter, VCenter, SameWidth, SameHeight };
     void alignSelection(Align how);
+    void bringToFront(bool front); // within each object's band: drawn last (front) or first
+    void addPage();
+    void deletePage(); // the shown one; the last page stays
     void setProperty(const QString &name, const QString &value); // on every selected object
     void removeProperty(const QString &name);
     void setText(const QString &name, const QString &text);

@@ -419,6 +419,14 @@ void ReportDesigner::buildUi()
                         names.append(c->name());
             m_doc->setSelection(names);
         });
+    QAction *frontAct = makeAction(u"actBringToFront"_s, u"На передний план"_s, QIcon(), QKeySequence(),
+        [this] { m_doc->bringToFront(true); });
+    QAction *backAct = makeAction(u"actSendToBack"_s, u"На задний план"_s, QIcon(), QKeySequence(),
+        [this] { m_doc->bringToFront(false); });
+    QAction *addPageAct = makeAction(u"actAddPage"_s, u"Новая страница"_s, QIcon(), QKeySequence(),
+        [this] { m_doc->addPage(); });
+    QAction *deletePageAct = makeAction(u"actDeletePage"_s, u"Удалить страницу"_s, QIcon(), QKeySequence(),
+        [this] { m_doc->deletePage(); });
     QAction *editTextAct = makeAction(u"actEditText"_s, u"Редактировать текст…"_s, QIcon(),
         QKeySequence(Qt::Key_F2), [this] {
             const auto sel = m_doc->selectedObjects();
@@ -492,10 +500,12 @@ void ReportDesigner::buildUi()
     edit->addSeparator();
     edit->addActions({cutAct, copyAct, m_paste, deleteAct, selectAllAct});
     edit->addSeparator();
-    edit->addAction(editTextAct);
+    edit->addActions({editTextAct, frontAct, backAct});
     QMenu *insert = menu->addMenu(u"&Вставка"_s);
     insert->addActions(objectTools);
     insert->addMenu(bandMenu);
+    insert->addSeparator();
+    insert->addActions({addPageAct, deletePageAct});
     QMenu *alignMenu = menu->addMenu(u"В&ыравнивание"_s);
     alignMenu->addActions(alignActions);
     QMenu *view = menu->addMenu(u"В&ид"_s);
@@ -596,6 +606,14 @@ void ReportDesigner::buildUi()
                 editMemoText(n);
         });
     });
+    // the right button on the page: the commands for what is under it
+    canvas()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    auto *separator2 = new QAction(this);
+    separator2->setSeparator(true);
+    canvas()->addActions({editTextAct, separator, cutAct, copyAct, m_paste, deleteAct, separator2,
+        frontAct, backAct});
     buildDataTree();
     resize(1100, 760);
 }
@@ -1143,6 +1161,7 @@ void ObjectInspector::rebuild()
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         auto *b = new QPushButton(box);
+        b->setAutoDefault(false);
         b->setObjectName(rowName(prop));
         b->setText(value.isValid() ? value.name() : u"нет"_s);
         QPixmap swatch(14, 14);
@@ -1423,6 +1442,7 @@ void ObjectInspector::rebuild()
         frameRows(false);
     } else if (kind == ObjectKind::Picture) {
         auto *load = new QPushButton(u"Загрузить…"_s, m_body);
+        load->setAutoDefault(false);
         load->setObjectName(u"insp_PictureLoad"_s);
         connect(load, &QPushButton::clicked, this, [this, changeObject] {
             guarded([&] {
@@ -1522,7 +1542,36 @@ MemoEditor::MemoEditor(const QString &text, const QList<DataTreeEntry> &data, QW
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(720, 380);
+    try {
+        settings::SettingsStore store;
+        if (store.OpenKey(settingsKey(), false) && store.ValueExists(u"Width"_s)) {
+            const QSize size(store.ReadInteger(u"Width"_s), store.ReadInteger(u"Height"_s));
+            if (size.width() >= 300 && size.height() >= 200)
+                resize(size);
+        }
+    } catch (const std::exception &) {
+        // a damaged size only costs the remembered size
+    }
     m_edit->setFocus();
+}
+
+QString MemoEditor::settingsKey()
+{
+    return u"\\Software\\Fast Reports\\MemoEditor"_s;
+}
+
+void MemoEditor::done(int result)
+{
+    try {
+        settings::SettingsStore store;
+        if (store.OpenKey(settingsKey(), true)) {
+            store.WriteInteger(u"Width"_s, width());
+            store.WriteInteger(u"Height"_s, height());
+        }
+    } catch (const std::exception &) {
+        // the size is a convenience
+    }
+    QDialog::done(result);
 }
 
 QString MemoEditor::text() const

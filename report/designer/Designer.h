@@ -157,6 +157,8 @@ public:
     QString text() const;
     QPlainTextEdit *editor() const { return m_edit; }
     void insertExpression(const QString &expression);
+    static QString settingsKey();
+    void done(int result) override; // keeps its size
 
 private:
     QPlainTextEdit *m_edit;

@@ -22,7 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTabBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -139,6 +141,8 @@ private slots:
     void fieldFromDataTree();
     void alignCopyPasteDelete();
     void inspectorEditsAreUndoSteps();
+    void memoEditorInsertsExpressions();
+    void pagesOrderAndContextMenu();
     void newReportAndPageSettings();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
@@ -513,6 +517,95 @@ void TestReportDesigner::inspectorEditsAreUndoSteps()
     emit ds->activated(index);
     QCOMPARE(doc->object(u"MasterData1"_s)->prop(u"DataSetName"_s), u"IBTable2"_s);
     QCOMPARE(doc->object(u"MasterData1"_s)->prop(u"DataSet"_s), u"frxDBDataset2"_s);
+    doc->setSaved();
+}
+
+void TestReportDesigner::memoEditorInsertsExpressions()
+{
+    ReportDesigner d;
+    d.openTemplate(smallCard(), QString());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    int runs = 0;
+    d.setDialogRunner([&](QDialog &dialog) {
+        ++runs;
+        auto *edit = child<QPlainTextEdit>(&dialog, "MemoText");
+        auto *tree = child<QTreeWidget>(&dialog, "ExpressionTree");
+        edit->moveCursor(QTextCursor::End);
+        edit->insertPlainText(u", стр. "_s);
+        // a double click on an entry inserts its expression at the cursor
+        const auto pick = [&](const QString &expr) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == expr) {
+                    emit tree->itemDoubleClicked(*it, 0);
+                    return true;
+                }
+            return false;
+        };
+        if (!pick(u"[Page#]"_s) || !pick(u"[IBTable1.\"GRADUS\"]"_s))
+            return false;
+        return true;
+    });
+    // Enter on the selected text opens its editor, like a double click
+    d.document()->setSelection({u"FruitName"_s});
+    d.canvas()->setFocus();
+    QTest::keyClick(d.canvas(), Qt::Key_Return);
+    QCOMPARE(runs, 1);
+    QCOMPARE(d.document()->object(u"FruitName"_s)->text(),
+        u"[IBTable1.\"NAME\"], стр. [Page#][IBTable1.\"GRADUS\"]"_s);
+    QTest::mouseDClick(d.canvas(), Qt::LeftButton, Qt::NoModifier, bandPoint(d, u"ReportTitle1"_s, {20, 10}));
+    QCOMPARE(runs, 2);
+    QVERIFY(d.document()->object(u"Title"_s)->text().endsWith(u"[Page#][IBTable1.\"GRADUS\"]"_s));
+    // cancelled: nothing changes
+    const int steps = d.document()->undoStack()->count();
+    d.setDialogRunner([](QDialog &) { return false; });
+    QVERIFY(!d.editMemoText(u"Title"_s));
+    QCOMPARE(d.document()->undoStack()->count(), steps);
+    d.document()->setSaved();
+}
+
+void TestReportDesigner::pagesOrderAndContextMenu()
+{
+    ReportDesigner d;
+    d.openTemplate(smallCard(), QString());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    DesignDocument *doc = d.document();
+    TemplateObject *band = doc->object(u"MasterData1"_s);
+    doc->insertObject(InsertKind::Shape, band, QRectF(0, 0, 80, 40));
+    const QString shape = doc->selection().first();
+    QCOMPARE(band->children().back()->name(), shape);
+    // the right button selects what is under it; its menu sends it back
+    QTest::mousePress(d.canvas(), Qt::RightButton, Qt::NoModifier, bandPoint(d, u"MasterData1"_s, {70, 30}));
+    QCOMPARE(doc->selection(), QStringList{shape});
+    QVERIFY(d.canvas()->actions().contains(child<QAction>(&d, "actSendToBack")));
+    child<QAction>(&d, "actSendToBack")->trigger();
+    band = doc->object(u"MasterData1"_s);
+    QCOMPARE(band->children().front()->name(), shape);
+    child<QAction>(&d, "actBringToFront")->trigger();
+    QCOMPARE(doc->object(u"MasterData1"_s)->children().back()->name(), shape);
+
+    // a second page, shown in a tab of its own; its deletion is undone like any change
+    auto *tabs = child<QTabBar>(&d, "PageTabs");
+    QVERIFY(!tabs->isVisibleTo(&d));
+    child<QAction>(&d, "actAddPage")->trigger();
+    QCOMPARE(doc->tpl().pages().size(), 2);
+    QCOMPARE(doc->pageIndex(), 1);
+    QCOMPARE(tabs->count(), 2);
+    QVERIFY(tabs->isVisibleTo(&d));
+    QVERIFY(doc->bands().isEmpty());
+    tabs->setCurrentIndex(0);
+    QCOMPARE(doc->pageIndex(), 0);
+    QVERIFY(doc->object(u"MasterData1"_s));
+    child<QAction>(&d, "actDeletePage")->trigger();
+    QCOMPARE(doc->tpl().pages().size(), 1);
+    QCOMPARE(doc->tpl().pages().first()->name(), u"Page2"_s);
+    doc->undoStack()->undo();
+    QCOMPARE(doc->tpl().pages().size(), 2);
+    QCOMPARE(tabs->count(), 2);
+    child<QAction>(&d, "actDeletePage")->trigger();
+    child<QAction>(&d, "actDeletePage")->trigger(); // the last page stays
+    QCOMPARE(doc->tpl().pages().size(), 1);
     doc->setSaved();
 }
 
