@@ -99,23 +99,33 @@ QSize DesignCanvas::sizeHint() const
     return (s * m_zoom).toSize();
 }
 
+void DesignCanvas::setVisibleArea(const QSize &size)
+{
+    m_visibleArea = size;
+    updateSize();
+}
+
 void DesignCanvas::updateSize()
 {
-    const QSize s = sizeHint();
-    if (s != size()) {
+    const QSize s = sizeHint().expandedTo(m_visibleArea);
+    const QPointF offset(
+        std::max(Border, (s.width() / m_zoom - m_doc->paperSize().width()) / 2), Border);
+    if (s != size() || offset != m_offset) {
+        m_offset = offset;
         setFixedSize(s);
+        update();
         emit viewChanged();
     }
 }
 
 QPointF DesignCanvas::toPage(const QPointF &w) const
 {
-    return w / m_zoom - QPointF(Border, Border);
+    return w / m_zoom - m_offset;
 }
 
 QPointF DesignCanvas::toWidget(const QPointF &p) const
 {
-    return (p + QPointF(Border, Border)) * m_zoom;
+    return (p + m_offset) * m_zoom;
 }
 
 QRectF DesignCanvas::toWidget(const QRectF &r) const
@@ -687,7 +697,15 @@ DesignArea::DesignArea(DesignDocument *doc, QWidget *parent) : QWidget(parent)
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(m_canvas, &DesignCanvas::viewChanged, this, repaint);
+    m_scroll->viewport()->installEventFilter(this);
     connect(doc, &DesignDocument::changed, this, repaint);
+}
+
+bool DesignArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        guarded([&] { m_canvas->setVisibleArea(m_scroll->viewport()->size()); });
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace brodilo::report::designer

@@ -46,6 +46,8 @@ public:
     static QColor gradientEnd() { return QColor(218, 214, 182); }
 
     QSize sizeHint() const override;
+    // The visible area: the workspace fills it, the paper centred across it.
+    void setVisibleArea(const QSize &size);
 
 signals:
     void editTextRequested(const QString &objectName);
@@ -81,6 +83,8 @@ private:
     bool m_snap = true;
     bool m_showGrid = true;
     static constexpr double Border = 24; // workspace around the paper, in page pixels
+    QSize m_visibleArea;
+    QPointF m_offset{Border, Border}; // the paper's corner on the workspace, in page pixels
     static constexpr double CaptionHeight = 13; // the band title's tab, in widget pixels
 
     Drag m_drag = Drag::None;
@@ -100,6 +104,8 @@ class DesignRuler : public QWidget
 public:
     DesignRuler(Qt::Orientation orientation, DesignCanvas *canvas, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The visible area: the workspace fills it, the paper centred across it.
+    void setVisibleArea(const QSize &size);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -117,6 +123,9 @@ public:
     DesignArea(DesignDocument *doc, QWidget *parent = nullptr);
     DesignCanvas *canvas() const { return m_canvas; }
     QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DesignCanvas *m_canvas;

@@ -678,6 +678,8 @@ void ReportDesigner::updateActions()
     m_paste->setEnabled(m_doc->canPaste());
     m_new->setEnabled(!m_preparedMode);
     m_open->setEnabled(!m_preparedMode);
+    // a prepared page has no data behind it: its texts print as written
+    m_dataTree->setVisible(!m_preparedMode);
 }
 
 void ReportDesigner::updatePageTabs()

@@ -944,6 +944,20 @@ void TestReportDesigner::screenshots()
     });
     d.editMemoText(u"WineName"_s);
     d.pageSettings();
+    d.close();
+
+    // a prepared page of the card opened from the preview's edit button
+    auto batch = batchRows();
+    const PreparedReport r = prepareReport(d.document()->tpl(), {batch.get()}, messages);
+    QVERIFY(!r.pages.empty());
+    ReportDesigner page;
+    page.openPreparedPage(r.pages.front());
+    page.resize(1280, 860);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.document()->setSelection({u"WineName"_s});
+    QTest::qWait(50);
+    QVERIFY(page.grab().save(out + u"/designer-prepared-page.png"_s));
 }
 
 QTEST_MAIN(TestReportDesigner)
