@@ -1076,7 +1076,7 @@ struct DataSet::Impl final : Database::Client
             st.raise(fb::statementFirstLine(st));
         const int r = rs->fetchNext(&st, s.outBuf.data());
         if (st.failed())
-            st.raise();
+            st.raise(fb::statementFirstLine(st)); // a locking read meets the other's lock here
         const bool found = r == IStatus::RESULT_OK;
         if (found) {
             for (size_t i = 0; i < s.outSlots.size(); ++i) {

@@ -7,6 +7,8 @@
 #                             one) and prints FBSERVER_ROOT=, FBSERVER_PORT=, FBSERVER_PASSWORD=
 #                             lines, also kept in ROOT/server.env
 #   fbserver.sh stop ROOT     stops it and removes ROOT
+#   FBSERVER_OWNER=PID        with start: the server is also stopped and ROOT removed when
+#                             process PID ends (a test that crashes leaves nothing running)
 #
 # Exit status 2: the server program is not installed (package firebird3.0-server).
 set -euo pipefail
@@ -41,10 +43,12 @@ start() {
     root="$(cd "$root" && pwd)"
     touch "$root/$marker"
     mkdir -p "$root/lock" "$root/tmp" "$root/data"
-    local d
-    for d in plugins intl; do
-        ln -s "$fb_lib/$d" "$root/$d"
-    done
+    ln -s "$fb_lib/plugins" "$root/plugins"
+    # The character sets' module is refused through a linked folder or file (WIN1251 stays
+    # undefined), so it is copied.
+    mkdir "$root/intl"
+    cp "$fb_lib/intl/libfbintl.so" "$root/intl/"
+    cp -L "$fb_lib/intl/fbintl.conf" "$root/intl/"
     cp "$fb_lib/firebird.msg" "$root/firebird.msg"
     : >"$root/databases.conf"
     : >"$root/plugins.conf"
@@ -89,6 +93,13 @@ EOF
                 echo "FBSERVER_PORT=$port"
                 echo "FBSERVER_PASSWORD=$password"
             } | tee "$root/server.env"
+            if [ -n "${FBSERVER_OWNER:-}" ]; then
+                local self
+                self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+                setsid bash -c 'while kill -0 "$1" 2>/dev/null && [ -e "$2" ]; do sleep 1; done
+                                [ -e "$2" ] && exec bash "$3" stop "$2"' watch "$FBSERVER_OWNER" "$root" "$self" \
+                    >/dev/null 2>&1 </dev/null &
+            fi
             return 0
         fi
         kill "$pid" 2>/dev/null || true

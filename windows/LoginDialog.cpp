@@ -30,7 +30,8 @@ TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Вход в журнал"));
     setModal(true);
 
-    auto *intro = new QLabel(QStringLiteral("Журнал находится на сервере. Введите имя пользователя и пароль."), this);
+    auto *intro = new QLabel(
+        QStringLiteral("Журнал находится на сервере. Введите имя пользователя и пароль."), this);
     intro->setObjectName(QStringLiteral("LbIntro"));
     intro->setWordWrap(true);
 
@@ -43,7 +44,8 @@ TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("EdPassword"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    m_password->setInputMethodHints(
+        Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     m_password->setContextMenuPolicy(Qt::NoContextMenu);
     m_role = new QLineEdit(this);
     m_role->setObjectName(QStringLiteral("EdRole"));
@@ -75,14 +77,35 @@ TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent)
 
 TLoginForm::~TLoginForm() = default;
 
-void TLoginForm::setDatabaseName(const QString &name) { m_database->setText(name); }
-void TLoginForm::setUserName(const QString &user) { m_user->setText(user); }
-void TLoginForm::setRole(const QString &role) { m_role->setText(role); }
-QString TLoginForm::userName() const { return m_user->text().trimmed(); }
-QString TLoginForm::password() const { return m_password->text(); }
-QString TLoginForm::role() const { return m_role->text().trimmed(); }
+void TLoginForm::setDatabaseName(const QString &name)
+{
+    m_database->setText(name);
+}
+void TLoginForm::setUserName(const QString &user)
+{
+    m_user->setText(user);
+}
+void TLoginForm::setRole(const QString &role)
+{
+    m_role->setText(role);
+}
+QString TLoginForm::userName() const
+{
+    return m_user->text().trimmed();
+}
+QString TLoginForm::password() const
+{
+    return m_password->text();
+}
+QString TLoginForm::role() const
+{
+    return m_role->text().trimmed();
+}
 
-void TLoginForm::updateOk() { m_ok->setEnabled(!m_user->text().trimmed().isEmpty()); }
+void TLoginForm::updateOk()
+{
+    m_ok->setEnabled(!m_user->text().trimmed().isEmpty());
+}
 
 void TLoginForm::showEvent(QShowEvent *event)
 {
@@ -91,7 +114,8 @@ void TLoginForm::showEvent(QShowEvent *event)
     (m_user->text().isEmpty() ? m_user : m_password)->setFocus(Qt::OtherFocusReason);
 }
 
-bool TLoginForm::ask(QWidget *parent, const QString &database, QString &user, QString &password, QString &role)
+bool TLoginForm::ask(
+    QWidget *parent, const QString &database, QString &user, QString &password, QString &role)
 {
     TLoginForm form(parent);
     form.setDatabaseName(database);
@@ -108,14 +132,18 @@ bool TLoginForm::ask(QWidget *parent, const QString &database, QString &user, QS
     return ok;
 }
 
-TLoginForm::Handler TLoginForm::setHandler(Handler handler) { return std::exchange(handlerSlot(), std::move(handler)); }
+TLoginForm::Handler TLoginForm::setHandler(Handler handler)
+{
+    return std::exchange(handlerSlot(), std::move(handler));
+}
 
 journal::Database::LoginPrompt loginPrompt(const journal::Database *db, QWidget *parent)
 {
     QPointer<const journal::Database> database(db);
     QPointer<QWidget> window(parent);
     return [database, window](QString &user, QString &password, QString &role) {
-        return TLoginForm::ask(window, database ? database->databaseName() : QString(), user, password, role);
+        return TLoginForm::ask(
+            window, database ? database->databaseName() : QString(), user, password, role);
     };
 }
 

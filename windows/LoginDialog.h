@@ -37,7 +37,8 @@ public:
 
     // Shows the window modally with `user` and `role` filled in; on "Ок" returns true with the
     // three values. The password field is emptied when the window closes.
-    static bool ask(QWidget *parent, const QString &database, QString &user, QString &password, QString &role);
+    static bool ask(
+        QWidget *parent, const QString &database, QString &user, QString &password, QString &role);
 
     // Replaces the modal showing (tests fill the window and answer); returns the previous one.
     // An empty handler restores exec().
