@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QTimerEvent>
 
 namespace brodilo::widgets {
 
@@ -554,8 +555,7 @@ void DBGrid::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
     discardEditor();
     m_model->setEditable(!readOnly);
-    setEditTriggers(
-        readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::SelectedClicked);
+    m_clickEdit.stop();
 }
 
 void DBGrid::setIndicator(bool on)
@@ -618,6 +618,7 @@ void DBGrid::syncFromDataSet(bool reveal)
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    m_clickEdit.stop();
     QTableView::currentChanged(current, previous);
     if (m_syncing || !m_userMove || !current.isValid())
         return;
@@ -998,6 +999,7 @@ bool DBGrid::event(QEvent *event)
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    m_clickEdit.stop(); // a key after a click decides for itself
     bool handled = false;
     if (!guarded([&] { handled = handleKey(event, false); })) {
         // A refused post or delete: the key did its part, the grid shows where the data set is.
@@ -1013,10 +1015,14 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
 
 void DBGrid::mousePressEvent(QMouseEvent *event)
 {
+    m_clickEdit.stop();
     if (m_editor && !commitEditor()) {
         event->accept();
         return;
     }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressOnCurrent = event->button() == Qt::LeftButton && index.isValid()
+        && index == currentIndex() && !m_editor;
     userMove([&] { QTableView::mousePressEvent(event); });
 }
 
@@ -1028,10 +1034,28 @@ void DBGrid::mouseMoveEvent(QMouseEvent *event)
 void DBGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     userMove([&] { QTableView::mouseReleaseEvent(event); });
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (std::exchange(m_pressOnCurrent, false) && event->button() == Qt::LeftButton && !m_readOnly
+        && !m_editor && index.isValid() && index == currentIndex()) {
+        m_clickIndex = index;
+        m_clickEdit.start(QApplication::doubleClickInterval(), this);
+    }
+}
+
+void DBGrid::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_clickEdit.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    m_clickEdit.stop();
+    if (m_clickIndex.isValid() && m_clickIndex == currentIndex() && hasFocus())
+        guarded([&] { openCellEditor(); });
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    m_clickEdit.stop();
     const QModelIndex index = indexAt(event->position().toPoint());
     userMove([&] { QTableView::mouseDoubleClickEvent(event); });
     if (!index.isValid())
@@ -1043,6 +1067,7 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void DBGrid::focusOutEvent(QFocusEvent *event)
 {
+    m_clickEdit.stop();
     QTableView::focusOutEvent(event);
     const auto reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)

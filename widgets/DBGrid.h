@@ -4,6 +4,7 @@
 #include "widgets/DataSource.h"
 
 #include <QAbstractTableModel>
+#include <QBasicTimer>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -157,6 +158,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -184,6 +186,12 @@ private:
 
     DBGridModel *m_model;
     DBGridDelegate *m_delegate;
+    // A click on the current cell opens it once no double click follows. Our own timer, not
+    // the view's delayed editing: that one refuses every other way of opening the cell while
+    // it runs, so typing straight after the click would be lost.
+    QBasicTimer m_clickEdit;
+    QPersistentModelIndex m_clickIndex;
+    bool m_pressOnCurrent = false;
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editIndex;
     bool m_editorDirty = false;

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,13 +64,16 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 // Sends a script of user actions to a widget: "type:text", "key:Name", "ctrl+Name",
-// "click:row,column" (a cell of the grid). Tokens are separated by blanks.
+// "click:row,column" (a cell of the grid), "wait" (longer than a double click, so that
+// timers the view started run out). Tokens are separated by blanks.
 void play(QWidget *target, const QString &script, QTableView *grid = nullptr)
 {
     const auto tokens = script.split(u' ', Qt::SkipEmptyParts);
     for (const QString &token : tokens) {
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : target;
-        if (token.startsWith(u"type:")) {
+        if (token == u"wait") {
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+        } else if (token.startsWith(u"type:")) {
             typeText(focus, token.mid(5));
         } else if (token.startsWith(u"click:")) {
             const auto rc = token.mid(6).split(u',');
@@ -216,6 +220,8 @@ private slots:
 
     void init()
     {
+        // The view refusing to open a cell is a fault of the grid's rules, whatever follows.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
         m_errors.clear();
         m_questions.clear();
         m_answer = true;
@@ -481,6 +487,12 @@ private slots:
         QTest::newRow("Down from a typed appended row posts and appends")
             << "ctrl+End key:Down type:Груша key:Down" << true << 15 << 14 << I << goose
             << "Груша=;" << 14 << "";
+        QTest::newRow("typing at once after a click on the current cell")
+            << "click:0,0 type:Груша wait key:Down wait" << true << 13 << 1 << B << "Груша=2;8"
+            << "" << 13 << "";
+        QTest::newRow("a click on the current cell opens it after a while")
+            << "click:0,0 wait type:X key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8"
+            << "" << 13 << "";
         QTest::newRow("a click on another row posts")
             << "type:Груша click:3,0" << true << 13 << 3 << B << "Груша=2;8"
             << "" << 13 << "";
