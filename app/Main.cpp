@@ -302,7 +302,7 @@ void TForm1::createPanels()
     panel2->setObjectName(u"Panel2"_s);
     panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto *details = new QVBoxLayout(panel2);
-    details->setContentsMargins(16, 16, 13, 8);
+    details->setContentsMargins(12, 12, 10, 8);
     details->setSpacing(14);
 
     m_susloGroup = createSusloGroup();
@@ -351,7 +351,7 @@ QGroupBox *TForm1::createSusloGroup()
     auto *box = new QGroupBox(u"Характеристики сусла"_s);
     box->setObjectName(u"sGroupBox1"_s);
     box->setFont(boldFont(font()));
-    box->setMinimumSize(381, 269);
+    box->setMinimumHeight(269);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(16, 10, 11, 10);
     grid->setHorizontalSpacing(8);
@@ -389,7 +389,7 @@ QGroupBox *TForm1::createAddedGroup()
     auto *box = new QGroupBox(u"Добавлено:"_s);
     box->setObjectName(u"GroupBox3"_s);
     box->setFont(boldFont(font()));
-    box->setMinimumSize(205, 159);
+    box->setMinimumHeight(159);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(12, 8, 11, 8);
     grid->setHorizontalSpacing(6);
@@ -397,7 +397,9 @@ QGroupBox *TForm1::createAddedGroup()
     auto value = [&](const char16_t *name, const char16_t *field) {
         widgets::DBText *label = boundLabel(QString::fromUtf16(name), QString::fromUtf16(field));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setMinimumWidth(50);
+        // Room for a computed amount's display form (15 digits), so that none is clipped.
+        label->setMinimumWidth(
+                qMax(50, QFontMetrics(label->font()).horizontalAdvance(u"00,0000000000000"_s)));
         return label;
     };
     auto date = [&](const char16_t *name, const char16_t *field) {
@@ -429,7 +431,7 @@ QGroupBox *TForm1::createStagesGroup()
     auto *box = new QGroupBox(u"Этапы:"_s);
     box->setObjectName(u"GroupBox4"_s);
     box->setFont(boldFont(font()));
-    box->setMinimumSize(170, 159);
+    box->setMinimumHeight(159);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(12, 8, 8, 8);
     grid->setHorizontalSpacing(6);
@@ -539,6 +541,12 @@ void TForm1::FormDestroy()
 
 bool TForm1::event(QEvent *e)
 {
+    if (e->type() == QEvent::LayoutRequest) {
+        // The details' texts changed what they need: the minimum follows.
+        const bool result = QMainWindow::event(e);
+        applyMinimumSize();
+        return result;
+    }
     if (e->type() == QEvent::WindowActivate && m_activationArmed && !m_inActivation) {
         m_activationArmed = false;
         m_inActivation = true;
@@ -585,20 +593,34 @@ void TForm1::FormResize()
 void TForm1::applyMinimumSize()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize minimum(qMax(0, MinOuterWidth - frame.width()),
-                        qMax(0, MinOuterHeight - frame.height()));
+    QSize minimum(qMax(0, MinOuterWidth - frame.width()),
+                  qMax(0, MinOuterHeight - frame.height()));
+    // The details never get squeezed below what their texts need.
+    if (layout())
+        minimum = minimum.expandedTo(layout()->minimumSize());
     const QSize before = minimumSize();
     if (before == minimum)
         return;
+    const QSize old = size();
     setMinimumSize(minimum);
     // A size that only the bound made (before the frame was known) follows the bound.
+    if (old.width() < minimum.width())
+        m_widenedByBound.setWidth(minimum.width());
+    if (old.height() < minimum.height())
+        m_widenedByBound.setHeight(minimum.height());
     QSize sized = size();
-    if (before.width() > minimum.width() && sized.width() == before.width())
+    if (m_widenedByBound.width() > minimum.width() && sized.width() == m_widenedByBound.width())
         sized.setWidth(minimum.width());
-    if (before.height() > minimum.height() && sized.height() == before.height())
+    if (m_widenedByBound.height() > minimum.height()
+        && sized.height() == m_widenedByBound.height())
         sized.setHeight(minimum.height());
-    if (sized != size() && windowState() == Qt::WindowNoState)
+    if (sized != size() && windowState() == Qt::WindowNoState) {
+        if (sized.width() != size().width())
+            m_widenedByBound.setWidth(sized.width());
+        if (sized.height() != size().height())
+            m_widenedByBound.setHeight(sized.height());
         resize(sized);
+    }
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e)

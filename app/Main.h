@@ -149,6 +149,8 @@ private:
     bool m_activationArmed = true;
     bool m_inActivation = false;
     bool m_journalFailedAtStart = false;
+    // The size the minimum bound widened the window to (0 where it did not).
+    QSize m_widenedByBound{0, 0};
 };
 
 } // namespace brodilo::app

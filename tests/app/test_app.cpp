@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -576,26 +577,33 @@ private slots:
 #endif
     }
 
-    // Dragged smaller, the window springs back to 784 x 580 outside, each bound by itself.
+    // Dragged smaller, the window springs back to its minimum in each direction by itself:
+    // 784 x 580 outside, or what the details' texts need where that is more.
     void minimumSize_data()
     {
-        QTest::addColumn<QSize>("requested");
-        QTest::addColumn<QSize>("expected");
-        QTest::newRow("both small") << QSize(500, 300) << QSize(784, 580);
-        QTest::newRow("narrow only") << QSize(600, 700) << QSize(784, 700);
-        QTest::newRow("low only") << QSize(900, 400) << QSize(900, 580);
-        QTest::newRow("exactly the bounds") << QSize(784, 580) << QSize(784, 580);
+        QTest::addColumn<QSize>("delta");
+        QTest::addColumn<QSize>("expectedDelta");
+        QTest::newRow("both small") << QSize(-200, -200) << QSize(0, 0);
+        QTest::newRow("narrow only") << QSize(-100, 120) << QSize(0, 120);
+        QTest::newRow("low only") << QSize(116, -150) << QSize(116, 0);
+        QTest::newRow("exactly the bounds") << QSize(0, 0) << QSize(0, 0);
     }
 
     void minimumSize()
     {
-        QFETCH(QSize, requested);
-        QFETCH(QSize, expected);
+        QFETCH(QSize, delta);
+        QFETCH(QSize, expectedDelta);
         QVERIFY(start(freshJournal()));
+        addThreeBatches();
         TForm1 *f = form();
         const QSize frame = outerSize(f) - f->size();
-        f->resize(requested - frame);
-        QTRY_COMPARE(outerSize(f), expected);
+        QTRY_VERIFY(f->minimumSize().width() > 0);
+        const QSize bound = f->minimumSize() + frame;
+        QVERIFY(bound.width() >= TForm1::MinOuterWidth);
+        QVERIFY(bound.height() >= TForm1::MinOuterHeight);
+        QCOMPARE(f->minimumSize(), f->minimumSize().expandedTo(f->layout()->minimumSize()));
+        f->resize(bound + delta - frame);
+        QTRY_COMPARE(outerSize(f), bound + expectedDelta);
     }
 
     // First start: the designed place, widened to the minimum outer width.
@@ -603,7 +611,9 @@ private slots:
     {
         QVERIFY(start(freshJournal()));
         QCOMPARE(form()->pos(), QPoint(233, 148));
-        QCOMPARE(outerSize(form()).width(), TForm1::MinOuterWidth);
+        const QSize frame = outerSize(form()) - form()->size();
+        QTRY_COMPARE(outerSize(form()).width(), form()->minimumWidth() + frame.width());
+        QVERIFY(outerSize(form()).width() >= TForm1::MinOuterWidth);
         QVERIFY(outerSize(form()).height() >= TForm1::MinOuterHeight);
     }
 
