@@ -6,6 +6,7 @@
 #include "skins/FormSkinSelect.h"
 #include "skins/SkinManager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -91,22 +93,22 @@ void TOptionsForm::setVisible(bool visible)
         if (!m_placed) {
             // Centred on the desktop the first time; afterwards it opens where it was left.
             QScreen *screen = parentWidget() ? parentWidget()->screen() : nullptr;
+            if (!screen && QApplication::activeWindow())
+                screen = QApplication::activeWindow()->screen();
             if (!screen)
                 screen = QGuiApplication::primaryScreen();
             if (screen) {
                 // The outer frame is centred. Ours is not known before the first showing; the
-                // main window's frame is the best guess of it.
+                // frame of the window that opens us is the best guess of it.
+                QWidget *owner = parentWidget() ? parentWidget()->window()
+                                                : QApplication::activeWindow();
                 QMargins frame;
-                if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-                    owner && owner->isVisible()) {
-                    const QRect outer = owner->frameGeometry(), inner = owner->geometry();
-                    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
-                }
+                if (owner && owner != this && owner->isVisible() && owner->windowHandle())
+                    frame = owner->windowHandle()->frameMargins();
                 const QRect desk = screen->availableGeometry();
+                // move() places the outer top-left corner.
                 const QSize outer = size().grownBy(frame);
-                move(desk.center() - QPoint(outer.width() / 2, outer.height() / 2)
-                     + QPoint(frame.left(), frame.top()));
+                move(desk.center() - QPoint(outer.width() / 2, outer.height() / 2));
             }
             m_placed = true;
         }
