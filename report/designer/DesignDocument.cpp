@@ -321,6 +321,11 @@ TemplateObject *DesignDocument::insertObject(
         if (kind == InsertKind::Memo || kind == InsertKind::SysMemo) {
             applyDefaultFont(*o);
             o->setText(text.isEmpty() && kind == InsertKind::SysMemo ? u"[Date]"_s : text);
+            // a field of a data set makes the report list that data set
+            static const QRegularExpression field(u"[\\[<]\\s*(IBTable[12])\\s*\\.\\s*\""_s,
+                QRegularExpression::CaseInsensitiveOption);
+            for (auto it = field.globalMatch(text); it.hasNext();)
+                listDataSet(m_tpl, it.next().captured(1));
         } else if (kind == InsertKind::Line) {
             o->setProp(u"Frame.Typ"_s, u"4"_s);
             o->setProp(u"Frame.Width"_s, u"1"_s);
@@ -358,6 +363,7 @@ TemplateObject *DesignDocument::insertBand(const QString &className)
             b->setProp(u"DataSet"_s, u"frxDBDataset1"_s);
             b->setProp(u"DataSetName"_s, u"IBTable1"_s);
             b->setProp(u"RowCount"_s, u"0"_s);
+            listDataSet(m_tpl, u"IBTable1"_s);
         }
         page()->addChild(std::move(b));
     });
@@ -377,6 +383,25 @@ void DesignDocument::reparentToBandUnder(Template &, TemplateObject *o) const
     std::unique_ptr<TemplateObject> taken = o->parent()->takeChild(o);
     taken->setRect(r.translated(-origin));
     target->addChild(std::move(taken));
+}
+
+void DesignDocument::listDataSet(Template &tpl, const QString &name)
+{
+    TemplateObject &root = tpl.root();
+    TemplateObject *list = root.findChild(u"Datasets"_s);
+    if (!list)
+        list = root.addChild(std::make_unique<TemplateObject>(u"Datasets"_s), 0);
+    for (const auto &item : list->children())
+        if (item->prop(u"DataSetName"_s).compare(name, Qt::CaseInsensitive) == 0)
+            return;
+    // the program's binding components: IBTable1 and IBTable2
+    const QString component = name.compare(u"IBTable2"_s, Qt::CaseInsensitive) == 0
+        ? u"frxDBDataset2"_s
+        : u"frxDBDataset1"_s;
+    auto item = std::make_unique<TemplateObject>(u"item"_s);
+    item->setProp(u"DataSet"_s, component);
+    item->setProp(u"DataSetName"_s, name);
+    list->addChild(std::move(item));
 }
 
 void DesignDocument::moveSelection(const QPointF &d, int mergeId)

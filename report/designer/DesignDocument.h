@@ -92,6 +92,10 @@ public:
     // Moves an object to the band under its centre (from a drag across bands).
     void reparentToBandUnder(Template &tpl, TemplateObject *object) const;
 
+    // Names a data set in the report's list (Datasets), as templates of this format expect
+    // for every data set they use.
+    static void listDataSet(Template &tpl, const QString &dataSetName);
+
     // The objects a page of the report holds (no bands, no unknown elements).
     static bool isView(const TemplateObject &o);
 

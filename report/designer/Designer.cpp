@@ -393,7 +393,7 @@ void ReportDesigner::buildUi()
     QAction *previewAct = makeAction(u"actPreview"_s, u"Предварительный просмотр"_s,
         st->standardIcon(QStyle::SP_FileDialogContentsView), QKeySequence(Qt::CTRL | Qt::Key_P),
         [this] { showPreview(); });
-    QAction *pageAct = makeAction(u"actPageSettings"_s, u"Параметры страницы…"_s, QIcon(),
+    QAction *pageAct = m_pageSettings = makeAction(u"actPageSettings"_s, u"Параметры страницы…"_s, QIcon(),
         QKeySequence(), [this] { pageSettings(); });
     QAction *closeAct = makeAction(u"actClose"_s, u"Закрыть"_s, QIcon(), QKeySequence(), [this] { close(); });
 
@@ -680,6 +680,7 @@ void ReportDesigner::updateActions()
     m_open->setEnabled(!m_preparedMode);
     // a prepared page has no data behind it: its texts print as written
     m_dataTree->setVisible(!m_preparedMode);
+    m_pageSettings->setEnabled(!m_preparedMode); // the page's items are placed on its paper
 }
 
 void ReportDesigner::updatePageTabs()
@@ -703,6 +704,8 @@ void ReportDesigner::newReport()
     m_doc->insertBand(u"TfrxReportTitle"_s);
     m_doc->insertBand(u"TfrxMasterData"_s);
     Template ready = m_doc->tpl();
+    DesignDocument::listDataSet(ready, u"IBTable1"_s);
+    DesignDocument::listDataSet(ready, u"IBTable2"_s);
     m_doc->reset(ready);
     m_fileName = m_preparedMode ? QString() : QDir::current().absoluteFilePath(u"note.fr3"_s);
     updatePageTabs();
@@ -868,11 +871,13 @@ void ReportDesigner::done(int result)
 
 void ReportDesigner::showEvent(QShowEvent *event)
 {
+    m_closing = false;
     if (!m_placed) {
         m_placed = true;
         guarded([&] { restorePlacement(); });
     }
     QDialog::showEvent(event);
+    canvas()->setFocus(); // the arrow keys move the selection at once
 }
 
 void ReportDesigner::restorePlacement()
@@ -1208,16 +1213,20 @@ void ObjectInspector::rebuild()
             for (const QString &ds : m_dataSets)
                 choices.append({ds, ds});
             comboRow(u"Набор данных:"_s, u"DataSetName"_s, choices, o->prop(u"DataSetName"_s),
-                [changeObject](const QString &v) {
-                    changeObject(u"Набор данных"_s, [v](TemplateObject &t) {
+                [doc, name](const QString &v) {
+                    doc->change(u"Набор данных"_s, [&](Template &tpl) {
+                        TemplateObject *t = doc->object(name);
+                        if (!t)
+                            return;
                         if (v.isEmpty()) {
-                            t.removeProp(u"DataSet"_s);
-                            t.removeProp(u"DataSetName"_s);
+                            t->removeProp(u"DataSet"_s);
+                            t->removeProp(u"DataSetName"_s);
                             return;
                         }
                         // the component's name as the program binds it
-                        t.setProp(u"DataSet"_s, v.compare(u"IBTable2"_s, Qt::CaseInsensitive) == 0 ? u"frxDBDataset2"_s : u"frxDBDataset1"_s);
-                        t.setProp(u"DataSetName"_s, v);
+                        t->setProp(u"DataSet"_s, v.compare(u"IBTable2"_s, Qt::CaseInsensitive) == 0 ? u"frxDBDataset2"_s : u"frxDBDataset1"_s);
+                        t->setProp(u"DataSetName"_s, v);
+                        DesignDocument::listDataSet(tpl, v);
                     });
                 });
         }

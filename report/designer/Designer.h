@@ -116,7 +116,7 @@ private:
     QLabel *m_status = nullptr;
     QActionGroup *m_tools = nullptr;
     QAction *m_undo = nullptr, *m_redo = nullptr, *m_new = nullptr, *m_open = nullptr,
-            *m_paste = nullptr, *m_snap = nullptr, *m_grid = nullptr;
+            *m_paste = nullptr, *m_snap = nullptr, *m_grid = nullptr, *m_pageSettings = nullptr;
     QString m_fileName;
     bool m_preparedMode = false;
     bool m_savedOnce = false;

@@ -416,6 +416,12 @@ void TestReportDesigner::fieldFromDataTree()
     QCOMPARE(sel.size(), 1);
     QCOMPARE(sel.first()->text(), u"[IBTable2.\"NAME\"]"_s);
     QCOMPARE(sel.first()->parent()->name(), u"MasterData1"_s);
+    // the report now lists IBTable2 beside IBTable1; undo takes both back
+    QCOMPARE(d.document()->tpl().dataSets().size(), 2);
+    QCOMPARE(d.document()->tpl().dataSets()[1].dataSetName, u"IBTable2"_s);
+    d.document()->undoStack()->undo();
+    QCOMPARE(d.document()->tpl().dataSets().size(), 1);
+    d.document()->undoStack()->redo();
 
     // dropped outside every band: nothing
     const int steps = d.document()->undoStack()->count();
@@ -629,6 +635,9 @@ void TestReportDesigner::newReportAndPageSettings()
     QCOMPARE(d.fileName(), dir.filePath(u"note.fr3"_s));
     QVERIFY(!d.document()->isModified());
     QCOMPARE(d.document()->bands().size(), 2);
+    QCOMPARE(t.dataSets().size(), 2);
+    QCOMPARE(t.dataSets()[1].dataSetName, u"IBTable2"_s);
+    QCOMPARE(t.dataSets()[1].dataSet, u"frxDBDataset2"_s);
 
     d.setDialogRunner([](QDialog &dialog) {
         if (dialog.objectName() != u"DesignerPageSettings"_s)
@@ -780,6 +789,8 @@ void TestReportDesigner::editPreparedPageInPreview()
     setDesignerShownHook([&](ReportDesigner *d) {
         ++shown;
         QVERIFY(d->editsPreparedPage());
+        QVERIFY(!child<QAction>(d, "actPageSettings")->isEnabled());
+        QVERIFY(!child<QAction>(d, "actOpen")->isEnabled());
         DesignDocument *doc = d->document();
         // the printed text, as printed, is what the page's object holds
         TemplateObject *fruit = doc->object(u"FruitName"_s);
@@ -853,6 +864,7 @@ void TestReportDesigner::templateFromPreviewSavesNoteInCurrentFolder()
     const QString note = dir.filePath(u"note.fr3"_s);
     QVERIFY(QFile::exists(note));
     QVERIFY(!tpl.isEmpty());
+    QCOMPARE(tpl.dataSets().size(), 2); // both of the card's data sets listed
     QStringList messages;
     const Template saved = readTemplateFile(note, messages);
     QVERIFY(saved == tpl);
