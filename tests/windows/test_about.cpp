@@ -70,6 +70,7 @@ private slots:
 
     void labelsAfterActivation();
     void englishOnlyBlock();
+    void longProductNameWraps();
     void secondActivationRereads();
     void noVersionInfoKeepsLabels();
     void linksOpenWithDesktop();
@@ -323,6 +324,28 @@ void TestAbout::labelsAfterActivation()
     QCOMPARE(text(own, u"LbFreeSpace"_s),
              brodilo::windows::memoryText(brodilo::windows::totalPhysicalMemory()));
     QVERIFY(brodilo::windows::totalPhysicalMemory() > 0);
+}
+
+void TestAbout::longProductNameWraps()
+{
+    TAboutZel about;
+    auto *name = about.findChild<QLabel *>(u"LbProdName"_s);
+    about.setVersionResource(writeResource(
+            u"long.txt"_s,
+            "[StringFileInfo\\041904E3]\nProductName=Бродило — журнал домашнего винодела\n"_ba));
+    activate(about);
+    QCOMPARE(name->x(), 208);
+    QCOMPARE(name->width(), 230);
+    QVERIFY2(name->height() > 16 && name->height() <= 40, qPrintable(QString::number(name->height())));
+    QVERIFY(name->wordWrap());
+    // A version line of nothing when the value is found in neither block.
+    QCOMPARE(text(about, u"LbProdVer"_s), u"Версия:"_s);
+    QCOMPARE(text(about, u"LbCompanyName"_s), QString());
+
+    about.setVersionResource(writeResource(
+            u"short.txt"_s, "[StringFileInfo\\041904E3]\nProductName=Бродило\n"_ba));
+    activate(about);
+    QCOMPARE(name->height(), 16);
 }
 
 void TestAbout::englishOnlyBlock()
