@@ -1156,15 +1156,15 @@ struct DataSet::Impl final : Database::Client
         return a == b;
     }
 
-    // Leaves the savepoint set and the row locked when the row is as it was read; throws otherwise.
-    void verifyUnchanged()
+    // Leaves the savepoint set and the row locked when the row is as it was read (true; false
+    // when there is no statement to read it with); throws otherwise.
+    bool verifyUnchanged()
     {
         if (refreshSql.trimmed().isEmpty())
-            return;
+            return false;
         runInTransaction("SAVEPOINT BRODILO_VERIFY");
         try {
             std::vector<QVariant> now = original;
-            bool found = false;
             const QString lockSql = refreshSql + QStringLiteral(" WITH LOCK");
             if (!lockReadUnusable) {
                 try {
@@ -1173,7 +1173,8 @@ struct DataSet::Impl final : Database::Client
                     lockReadUnusable = true; // a select that cannot lock: the plain re-read still guards
                 }
             }
-            found = lockReadUnusable ? readRowInto(refreshSt, refreshSql, now) : readRowInto(lockSt, lockSql, now);
+            const bool found = lockReadUnusable ? readRowInto(refreshSt, refreshSql, now)
+                                                : readRowInto(lockSt, lockSql, now);
             if (!found)
                 notFound();
             QStringList changed;
@@ -1191,6 +1192,7 @@ struct DataSet::Impl final : Database::Client
             undoVerify();
             throw;
         }
+        return true;
     }
 
     void undoVerify() noexcept
@@ -1605,9 +1607,7 @@ void DataSet::post()
                                        : "Для набора данных не задан оператор изменения.");
     Statement &s = inserting ? d->insertSt : d->updateSt;
     d->prepare(s, sql);
-    const bool verify = !inserting && d->verifyEnabled();
-    if (verify)
-        d->verifyUnchanged();
+    const bool verify = !inserting && d->verifyEnabled() && d->verifyUnchanged();
     try {
         // For an inserted row, OLD_x is its posted value.
         const quint64 n = d->execute(s, &vals, inserting ? &vals : &d->original);

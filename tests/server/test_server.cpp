@@ -145,6 +145,7 @@ private slots:
     void rowDeletedMeanwhileIsReported();
     void recordDialogKeepsTheUsersValues();
     void loginWindow();
+    void checkCanBeAskedForAnyJournal();
     void settingsChooseTheServer_data();
     void settingsChooseTheServer();
 };
@@ -207,7 +208,8 @@ void TestServer::init()
         qputenv(
             "XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("config%1").arg(m_n + 1)).toUtf8());
         m_path = m_tmp.filePath(QStringLiteral("vino%1.fdb").arg(++m_n));
-        const bool needsServer = QByteArray(QTest::currentTestFunction()) != "loginWindow";
+        const QByteArray name = QTest::currentTestFunction();
+        const bool needsServer = name != "loginWindow" && name != "checkCanBeAskedForAnyJournal";
         if (!needsServer)
             return;
         if (m_port == 0)
@@ -592,6 +594,47 @@ void TestServer::loginWindow()
         });
         QVERIFY(!TLoginForm::ask(nullptr, QStringLiteral("h:/x.fdb"), user, password, role));
         QCOMPARE(password, QStringLiteral("pw"));
+    });
+}
+
+// Two connections to an embedded journal in one process: the same check when switched on, and
+// a data set without a refresh statement posts without one.
+void TestServer::checkCanBeAskedForAnyJournal()
+{
+    guardedTest([&] {
+        createJournal(m_path);
+        Database dbA, dbB;
+        for (Database *db : { &dbA, &dbB }) {
+            db->setDatabaseName(m_path);
+            db->open();
+        }
+        dbA.executeImmediate(
+            QStringLiteral("INSERT INTO SUSLO (ID, NAME, GRADUS) VALUES (7, 'Яблочное', 11)"));
+        dbA.defaultTransaction()->commitRetaining();
+
+        auto b = oneBatch(&dbB, 7);
+        QVERIFY(!b->verifyBeforeUpdate());
+        b->setVerifyBeforeUpdate(true);
+        QVERIFY(b->verifyBeforeUpdate());
+        b->edit();
+        {
+            auto a = oneBatch(&dbA, 7);
+            a->edit();
+            a->setValue(QStringLiteral("GRADUS"), 13.0);
+            a->post();
+        }
+        b->setValue(QStringLiteral("NAME"), QStringLiteral("Яблочное сухое"));
+        const QString err = errorOf([&] { b->post(); });
+        QVERIFY2(err.startsWith(kChangedElsewhere), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Изменено: GRADUS.")), qPrintable(err));
+        QCOMPARE(b->state(), DataSetState::Edit);
+
+        b->cancel();
+        b->setRefreshSql(QString());
+        b->edit();
+        b->setValue(QStringLiteral("NAME"), QStringLiteral("Яблочное сухое"));
+        b->post(); // nothing to read the row with: posted as before
+        QCOMPARE(b->state(), DataSetState::Browse);
     });
 }
 
