@@ -162,6 +162,7 @@ TAboutZel::TAboutZel(QWidget *parent)
     m_prodName->setFont(bold10);
     m_prodName->setWordWrap(true);
     m_prodVer = makeLabel(this, u"LbProdVer"_s, u"LbProdVer"_s, { 208, 60, 230, 13 }, centred);
+    // Inside Bevel2 with the two lines above it: lower down it would cross the frame's edge.
     m_copyRight = makeLabel(this, u"LbCopyRight"_s, u"LbCopyRight"_s, { 208, 80, 230, 13 }, centred);
     m_companyName =
             makeLabel(this, u"LbCompanyName"_s, u"LbCompanyName"_s, { 206, 132, 233, 13 }, centred);
