@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace brodilo;
@@ -819,44 +820,125 @@ private slots:
         ds->cancel();
     }
 
+    void typedTextSurvivesWritesOfOtherFields_data()
+    {
+        QTest::addColumn<QString>("kind"); // of the input typed into
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed"); // keys after Home, the old text selected
+        QTest::addColumn<QString>("shown"); // the input's text after typing
+        QTest::addColumn<QString>("before"); // the field's text while the text is pending
+        QTest::addColumn<QString>("after"); // the field's text once written
+
+        QTest::newRow("number") << "edit"
+                                << "SUSLOVOLUME"
+                                << "3,5"
+                                << "3,5"
+                                << "1"
+                                << "3,5";
+        QTest::newRow("name") << "edit"
+                              << "NAME"
+                              << "Смородина"
+                              << "Смородина"
+                              << "Крыжовенное"
+                              << "Смородина";
+        QTest::newRow("note") << "memo"
+                              << "NOTE"
+                              << "Без дрожжей"
+                              << "Без дрожжей"
+                              << ""
+                              << "Без дрожжей";
+        QTest::newRow("date") << "date"
+                              << "DATABEG"
+                              << "01102009"
+                              << "01.10.2009"
+                              << "15.09.2009"
+                              << "01.10.2009";
+    }
+
+    // The record dialog writes results into the row while another input holds typed text:
+    // the typed text stays, the written field shows its value, and a write of the typed
+    // input's own field (a fruit chosen over a typed sugar) wins.
     void typedTextSurvivesWritesOfOtherFields()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+
         auto ds = storedBatch();
         DataSource source;
         source.setDataSet(ds.get());
         QWidget window;
         new QVBoxLayout(&window);
-        auto *volume = new DBEdit(&window);
+        QWidget *input = nullptr;
+        std::function<QString()> text;
+        std::function<bool()> pending;
+        if (kind == u"memo") {
+            auto *memo = new DBMemo(&window);
+            memo->setDataSource(&source);
+            memo->setDataField(field);
+            text = [memo] { return memo->toPlainText(); };
+            pending = [memo] { return memo->textPending(); };
+            input = memo;
+        } else {
+            auto *edit = kind == u"date" ? new DBDateEdit(&window) : new DBEdit(&window);
+            edit->setDataSource(&source);
+            edit->setDataField(field);
+            text = [edit] { return edit->displayText(); };
+            pending = [edit] { return edit->textPending(); };
+            input = edit;
+        }
         auto *water = new DBEdit(&window);
-        window.layout()->addWidget(volume);
+        auto *label = new DBText(&window);
+        window.layout()->addWidget(input);
         window.layout()->addWidget(water);
-        volume->setDataSource(&source);
-        volume->setDataField(QStringLiteral("SUSLOVOLUME"));
+        window.layout()->addWidget(label);
         water->setDataSource(&source);
         water->setDataField(QStringLiteral("WATER"));
-        // What the record dialog does on every text change: results written into the row.
-        connect(volume, &QLineEdit::textChanged, volume, [&] {
-            if (ds->state() != DataSetState::Browse)
-                ds->setValue(QStringLiteral("WATER"), 1.5);
-        });
+        label->setDataSource(&source);
+        label->setDataField(QStringLiteral("SHUGARALL"));
         activate(window);
-        volume->setFocus();
-        volume->selectAll();
-        typeText(volume, QStringLiteral("3,5"));
-        QCOMPARE(volume->text(), QStringLiteral("3,5"));
-        QVERIFY(volume->textPending());
-        QCOMPARE(water->text(), QStringLiteral("1,5"));
-        QCOMPARE(ds->asDouble(QStringLiteral("SUSLOVOLUME")), 1.0);
-        QVERIFY(volume->commitText());
-        QCOMPARE(ds->asDouble(QStringLiteral("SUSLOVOLUME")), 3.5);
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        typeText(input, typed.left(1));
+        ds->setValue(QStringLiteral("WATER"), 1.5);
+        typeText(input, typed.mid(1));
+        ds->setValue(QStringLiteral("SHUGARALL"), 0.25);
+        ds->setValue(QStringLiteral("WATER"), 2.5);
+
+        QCOMPARE(text(), shown);
+        QVERIFY(pending());
+        QCOMPARE(ds->displayText(field), before);
+        QCOMPARE(water->text(), QStringLiteral("2,5"));
+        QCOMPARE(label->text(), QStringLiteral("0,25"));
+        QVERIFY(!water->textPending());
+
+        // Leaving writes the typed text.
+        water->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ds->displayText(field), after);
+        QVERIFY(!pending());
+        QCOMPARE(text(), shown);
+
+        // A write of the input's own field replaces what is typed there.
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        typeText(input, typed.left(2));
+        QVERIFY(pending());
+        ds->setValue(field, ds->value(field));
+        QVERIFY(!pending());
+        QCOMPARE(text(), shown);
+
         // A post started elsewhere takes typed text along.
         water->setFocus();
         water->selectAll();
         typeText(water, QStringLiteral("2"));
         ds->post();
         QCOMPARE(ds->asDouble(QStringLiteral("WATER")), 2.0);
+        QCOMPARE(ds->displayText(field), after);
         QVERIFY(!water->textPending());
-        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(m_errors, QStringList());
     }
 
     void textLongerThanFieldIsRefused_data()
