@@ -3,6 +3,8 @@
 #include "core/Guarded.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QHelpEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -10,6 +12,10 @@
 #include <QToolTip>
 #include <QTranslator>
 #include <QWidget>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace brodilo::app {
 
@@ -49,6 +55,14 @@ HintPause *hintPauseFilter()
         qApp->installEventFilter(filter);
     }
     return filter;
+}
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
 }
 
 } // namespace
@@ -102,6 +116,26 @@ int hintHidePause()
 {
     HintPause *filter = hintPauseFilter();
     return filter ? filter->pause : 0;
+}
+
+void closeOnTerminationSignals(QWidget *mainWindow)
+{
+    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, mainWindow);
+    QPointer<QWidget> window = mainWindow;
+    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [window] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
+        if (window)
+            window->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(sig, &action, nullptr);
 }
 
 SingleInstanceLock::SingleInstanceLock() : SingleInstanceLock(defaultPath()) { }

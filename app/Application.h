@@ -31,6 +31,12 @@ void installMessageBoxErrorHandler();
 void setHintHidePause(int msec);
 int hintHidePause();
 
+// Ends the program in order (the main window closes, data sets close, the transaction
+// commits) when the session sends SIGTERM, SIGHUP or SIGINT. Call after the journal was first
+// attached: the engine installs handlers of its own that shut it down but leave the process
+// running, and these replace them.
+void closeOnTerminationSignals(QWidget *mainWindow);
+
 // One running program per user. The lock lives in the user's runtime folder; a lock left by
 // a crashed run is recognised as stale (its process is gone) and taken over.
 class SingleInstanceLock

@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     {
         Program program;
         QObject::connect(program.Form1(), &TForm1::closed, &app, &QCoreApplication::quit);
+        closeOnTerminationSignals(program.Form1());
         program.Form1()->show();
         result = app.exec();
     }

@@ -272,6 +272,7 @@ private slots:
         QVERIFY(start(freshJournal()));
         TForm1 *f = form();
         QCOMPARE(f->windowTitle(), u"Бродило"_s);
+        QCOMPARE(app::hintHidePause(), 7000);
         QCOMPARE(f->FIBDSSuslo()->objectName(), u"FIBDSSuslo"_s);
         QCOMPARE(f->frxReport1()->objectName(), u"frxReport1"_s);
         QVERIFY(f->FIBDSSuslo()->active());
@@ -673,6 +674,51 @@ private slots:
         QVERIFY(form()->db1()->connected());
         QVERIFY(form()->FIBDSSuslo()->active());
         QVERIFY(form()->FIBDSPlod()->active());
+    }
+
+    // Qt's own buttons and dialogs speak Russian.
+    void qtTextsInRussian()
+    {
+        app::installQtTranslations(*QCoreApplication::instance());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
+    }
+
+    // The stop sequence: what the shared transaction holds uncommitted is committed when the
+    // main window's components go, and the placement is stored.
+    void stopCommitsTransaction()
+    {
+        const QString journal = freshJournal();
+        QVERIFY(start(journal));
+        {
+            journal::DataSet ds;
+            ds.setDatabase(form()->db1());
+            ds.setSelectSql(batchSelect(u"where id=:id"_s));
+            ds.setParam(u"id"_s, -1);
+            ds.setInsertSql(u"INSERT INTO SUSLO( ID, NAME ) VALUES( :ID, :NAME )"_s);
+            ds.setKeyField(u"ID"_s);
+            ds.setGeneratorName(u"SUSLO_ID"_s);
+            ds.setAutoCommit(false);
+            JOURNAL(ds.open());
+            JOURNAL(ds.insert());
+            JOURNAL(ds.setValue(u"NAME"_s, u"Незакоммиченное"_s));
+            JOURNAL(ds.post());
+            JOURNAL(ds.close());
+        }
+        form()->close();
+        QVERIFY(!form()->FIBDSSuslo()->active());
+        QVERIFY(!form()->FIBDSPlod()->active());
+        m_program.reset();
+
+        settings::SettingsStore store;
+        QVERIFY(store.OpenKey(u"\\Software\\Kvelmar\\Brodilo\\MainformPlace"_s, true));
+        QVERIFY(store.ValueExists(u"Width"_s));
+        journal::Database db;
+        db.setDatabaseName(journal);
+        int stored = 0;
+        JOURNAL(db.open());
+        JOURNAL(stored = countBatches(&db));
+        QCOMPARE(stored, 1);
+        QCOMPARE(m_errors, QStringList());
     }
 
     // One running program per user; a lock left by a crashed run is taken over.
