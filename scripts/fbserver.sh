@@ -9,12 +9,14 @@
 #   fbserver.sh stop ROOT     stops it and removes ROOT
 #   FBSERVER_OWNER=PID        with start: the server is also stopped and ROOT removed when
 #                             process PID ends (a test that crashes leaves nothing running)
+#   FBSERVER_PASSWORD=...     with start: SYSDBA's password (default: a new random one)
+#   FBSERVER_PROGRAM=PATH     the server program (default /usr/sbin/firebird)
 #
 # Exit status 2: the server program is not installed (package firebird3.0-server).
 set -euo pipefail
 
 fb_lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
-server=/usr/sbin/firebird
+server="${FBSERVER_PROGRAM:-/usr/sbin/firebird}" # the SuperServer program
 marker=.brodilo-fbserver
 
 die() {
