@@ -220,9 +220,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     for (int rows : {10000, 100000}) {
-        const std::string suffix = "/" + std::to_string(rows);
-        auto window = reporter.seconds.find("BM_MainWindowStart" + suffix);
-        auto floor = reporter.seconds.find("BM_EmptyWindowAndRawFetch" + suffix);
+        char windowName[64];
+        char floorName[64];
+        std::snprintf(windowName, sizeof windowName, "BM_MainWindowStart/%d", rows);
+        std::snprintf(floorName, sizeof floorName, "BM_EmptyWindowAndRawFetch/%d", rows);
+        auto window = reporter.seconds.find(windowName);
+        auto floor = reporter.seconds.find(floorName);
         if (window != reporter.seconds.end() && floor != reporter.seconds.end()
             && floor->second > 0)
             std::printf("start-up %6d batches: %.2fx the empty window plus raw fetch (target "
