@@ -65,8 +65,11 @@ DesignCanvas::DesignCanvas(DesignDocument *doc, QWidget *parent) : QWidget(paren
 
 void DesignCanvas::setInsertKind(InsertKind kind)
 {
+    const bool changed = kind != m_insert;
     m_insert = kind;
     setCursor(kind == InsertKind::None ? Qt::ArrowCursor : Qt::CrossCursor);
+    if (changed)
+        emit insertKindChanged(kind);
 }
 
 void DesignCanvas::setZoom(double zoom)

@@ -53,6 +53,7 @@ signals:
     void editTextRequested(const QString &objectName);
     void objectInserted(const QString &objectName, InsertKind kind);
     void statusMessage(const QString &text);
+    void insertKindChanged(InsertKind kind);
     void viewChanged(); // zoom or size: the rulers follow
 
 protected:

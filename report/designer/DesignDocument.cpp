@@ -321,11 +321,7 @@ TemplateObject *DesignDocument::insertObject(
         if (kind == InsertKind::Memo || kind == InsertKind::SysMemo) {
             applyDefaultFont(*o);
             o->setText(text.isEmpty() && kind == InsertKind::SysMemo ? u"[Date]"_s : text);
-            // a field of a data set makes the report list that data set
-            static const QRegularExpression field(u"[\\[<]\\s*(IBTable[12])\\s*\\.\\s*\""_s,
-                QRegularExpression::CaseInsensitiveOption);
-            for (auto it = field.globalMatch(text); it.hasNext();)
-                listDataSet(m_tpl, it.next().captured(1));
+            listDataSetsOf(m_tpl, text);
         } else if (kind == InsertKind::Line) {
             o->setProp(u"Frame.Typ"_s, u"4"_s);
             o->setProp(u"Frame.Width"_s, u"1"_s);
@@ -402,6 +398,15 @@ void DesignDocument::listDataSet(Template &tpl, const QString &name)
     item->setProp(u"DataSet"_s, component);
     item->setProp(u"DataSetName"_s, name);
     list->addChild(std::move(item));
+}
+
+void DesignDocument::listDataSetsOf(Template &tpl, const QString &text)
+{
+    // a field of a data set makes the report list that data set
+    static const QRegularExpression field(
+        u"[\\[<]\\s*(IBTable[12])\\s*\\.\\s*\""_s, QRegularExpression::CaseInsensitiveOption);
+    for (auto it = field.globalMatch(text); it.hasNext();)
+        listDataSet(tpl, it.next().captured(1));
 }
 
 void DesignDocument::moveSelection(const QPointF &d, int mergeId)
@@ -603,9 +608,12 @@ void DesignDocument::removeProperty(const QString &name)
 
 void DesignDocument::setText(const QString &name, const QString &text)
 {
-    change(u"Текст %1"_s.arg(name), [&](Template &) {
-        if (TemplateObject *o = object(name))
+    change(u"Текст %1"_s.arg(name), [&](Template &t) {
+        if (TemplateObject *o = object(name)) {
             o->setText(text);
+            if (o->flag(u"AllowExpressions"_s, true))
+                listDataSetsOf(t, text);
+        }
     });
 }
 
@@ -826,7 +834,10 @@ Template templateFromPreparedPage(const PreparedPage &page)
         case PreparedItem::Kind::Text: {
             o->setProp(u"AllowExpressions"_s, u"False"_s);
             o->setProp(u"Font.Name"_s, it.font.family());
-            o->setInteger(u"Font.Height"_s, -std::max(1, it.font.pixelSize()));
+            // pages read from a file may carry point sizes
+            const int px = it.font.pixelSize() > 0 ? it.font.pixelSize()
+                                                   : int(std::lround(it.font.pointSizeF() * 96 / 72));
+            o->setInteger(u"Font.Height"_s, -std::max(1, px));
             o->setInteger(u"Font.Style"_s, (it.font.bold() ? 1 : 0) | (it.font.italic() ? 2 : 0)
                     | (it.font.underline() ? 4 : 0) | (it.font.strikeOut() ? 8 : 0));
             if (it.textColor != QColor(Qt::black))

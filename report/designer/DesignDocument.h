@@ -95,6 +95,7 @@ public:
     // Names a data set in the report's list (Datasets), as templates of this format expect
     // for every data set they use.
     static void listDataSet(Template &tpl, const QString &dataSetName);
+    static void listDataSetsOf(Template &tpl, const QString &text); // the ones its fields name
 
     // The objects a page of the report holds (no bands, no unknown elements).
     static bool isView(const TemplateObject &o);

@@ -330,9 +330,15 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent), m_doc(new Des
         guarded([&] {
             updateTitle();
             updateActions();
+            updatePosition();
         });
     });
-    connect(m_doc, &DesignDocument::selectionChanged, this, [this] { guarded([&] { updateActions(); }); });
+    connect(m_doc, &DesignDocument::selectionChanged, this, [this] {
+        guarded([&] {
+            updateActions();
+            updatePosition();
+        });
+    });
     connect(m_doc->undoStack(), &QUndoStack::cleanChanged, this, [this] { guarded([&] { updateTitle(); }); });
     connect(m_doc, &DesignDocument::pageChanged, this, [this] { guarded([&] { updatePageTabs(); }); });
     newReport();
@@ -581,10 +587,16 @@ void ReportDesigner::buildUi()
     split->setSizes({170, 700, 320});
     layout->addWidget(split, 1);
 
-    m_status = new QLabel(this);
+    auto *statusBar = new QWidget(this);
+    auto *statusLayout = new QHBoxLayout(statusBar);
+    statusLayout->setContentsMargins(6, 3, 6, 3);
+    m_status = new QLabel(statusBar);
     m_status->setObjectName(u"DesignerStatus"_s);
-    m_status->setContentsMargins(6, 3, 6, 3);
-    layout->addWidget(m_status);
+    m_position = new QLabel(statusBar);
+    m_position->setObjectName(u"DesignerPosition"_s);
+    statusLayout->addWidget(m_status, 1);
+    statusLayout->addWidget(m_position);
+    layout->addWidget(statusBar);
 
     connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int i) {
         guarded([&] {
@@ -593,6 +605,16 @@ void ReportDesigner::buildUi()
         });
     });
     connect(canvas(), &DesignCanvas::statusMessage, m_status, &QLabel::setText);
+    // the tool bar shows the tool in effect (Esc on the page goes back to selecting)
+    connect(canvas(), &DesignCanvas::insertKindChanged, this, [selectTool, objectTools](InsertKind kind) {
+        const InsertKind kinds[] = {InsertKind::Memo, InsertKind::SysMemo, InsertKind::Line,
+            InsertKind::Shape, InsertKind::Picture};
+        QAction *on = selectTool;
+        for (int i = 0; i < 5; ++i)
+            if (kinds[i] == kind)
+                on = objectTools[i];
+        on->setChecked(true);
+    });
     connect(canvas(), &DesignCanvas::editTextRequested, this,
         [this](const QString &n) { guarded([&] { editMemoText(n); }); });
     connect(m_inspector, &ObjectInspector::editTextRequested, this,
@@ -681,6 +703,25 @@ void ReportDesigner::updateActions()
     // a prepared page has no data behind it: its texts print as written
     m_dataTree->setVisible(!m_preparedMode);
     m_pageSettings->setEnabled(!m_preparedMode); // the page's items are placed on its paper
+}
+
+void ReportDesigner::updatePosition()
+{
+    const QList<TemplateObject *> sel = m_doc->selectedObjects();
+    if (sel.size() != 1) {
+        m_position->setText(sel.isEmpty() ? QString() : u"Выбрано: %1"_s.arg(sel.size()));
+        return;
+    }
+    const QLocale locale;
+    auto mm = [&](double px) { return locale.toString(px / PxPerMm, 'f', 1); };
+    const TemplateObject *o = sel.first();
+    if (o->kind() == ObjectKind::Band) {
+        m_position->setText(u"%1: высота %2 мм"_s.arg(o->name(), mm(o->num(u"Height"_s))));
+        return;
+    }
+    const QRectF r = o->rect();
+    m_position->setText(u"%1: слева %2, сверху %3, %4 × %5 мм"_s.arg(
+        o->name(), mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height())));
 }
 
 void ReportDesigner::updatePageTabs()

@@ -101,6 +101,7 @@ private:
     void updateTitle();
     void updateActions();
     void updatePageTabs();
+    void updatePosition();
     bool runDialog(QDialog &dialog);
     QString chooseFile(bool save);
     void restorePlacement();
@@ -114,6 +115,7 @@ private:
     QTreeWidget *m_dataTree = nullptr;
     QTabBar *m_pageTabs = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_position = nullptr; // where the selected object stands, in millimetres
     QActionGroup *m_tools = nullptr;
     QAction *m_undo = nullptr, *m_redo = nullptr, *m_new = nullptr, *m_open = nullptr,
             *m_paste = nullptr, *m_snap = nullptr, *m_grid = nullptr, *m_pageSettings = nullptr;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -200,6 +201,20 @@ void TestReportDesigner::insertTypeMoveUndoSaveReload()
     DesignCanvas *canvas = d.canvas();
     QVERIFY(canvas->snapToGrid());
 
+    // a tool given up with Esc: back to selecting, in the tool bar too
+    child<QAction>(&d, "toolLine")->trigger();
+    QCOMPARE(canvas->insertKind(), InsertKind::Line);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QCOMPARE(canvas->insertKind(), InsertKind::None);
+    QVERIFY(child<QAction>(&d, "toolSelect")->isChecked());
+    // a click beside the bands places nothing
+    child<QAction>(&d, "toolShape")->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->toWidget(QPointF(5, 5)).toPoint());
+    QCOMPARE(d.document()->undoStack()->count(), 0);
+    QVERIFY(child<QLabel>(&d, "DesignerStatus")->text().contains(u"бэнд"_s));
+    canvas->setInsertKind(InsertKind::None);
+
     // the text tool, then a click on the data band: the memo editor asks for the text
     child<QAction>(&d, "toolMemo")->trigger();
     QCOMPARE(canvas->insertKind(), InsertKind::Memo);
@@ -214,6 +229,7 @@ void TestReportDesigner::insertTypeMoveUndoSaveReload()
     QCOMPARE(memo->text(), u"Degree: [IBTable1.\"GRADUS\"]"_s);
     QCOMPARE(memo->prop(u"Font.Name"_s), u"Arial"_s);
     QCOMPARE(memo->prop(u"Font.Height"_s), u"-13"_s);
+    QVERIFY(child<QLabel>(&d, "DesignerPosition")->text().startsWith(memo->name() + u": слева"_s));
     // placed on the 2 mm grid
     const double grid = 2 * PxPerMm;
     QCOMPARE(std::round(memo->rect().left() / grid * 1000) / 1000, 3.0);
@@ -492,6 +508,7 @@ void TestReportDesigner::inspectorEditsAreUndoSteps()
     emit text->editingFinished();
     QCOMPARE(doc->object(u"FruitName"_s)->text(), u"Плод: [IBTable1.\"NAME\"]\nГод: [IBTable1.\"MYEAR\"]"_s);
     QCOMPARE(doc->object(u"FruitName"_s)->prop(u"Text"_s), u"Плод: [IBTable1.\"NAME\"]\r\nГод: [IBTable1.\"MYEAR\"]"_s);
+    QCOMPARE(doc->tpl().dataSets().size(), 1); // IBTable1 was listed already
     QCoreApplication::processEvents();
 
     child<QCheckBox>(insp, "insp_Font_Style_1")->setChecked(true);
