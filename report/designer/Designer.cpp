@@ -1048,7 +1048,8 @@ ObjectInspector::ObjectInspector(DesignDocument *doc, QWidget *parent) : QWidget
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto schedule = [this] {
-        if (m_rebuilding)
+        // while an object is dragged the inspector waits for the drop
+        if (m_rebuilding || m_doc->isLive())
             return;
         m_rebuilding = true;
         // after the signal: the editor that made the change must not be deleted under it
@@ -1583,10 +1584,28 @@ MemoEditor::MemoEditor(const QString &text, const QList<DataTreeEntry> &data, QW
                 insertExpression(expr);
         });
     });
+    auto *side = new QWidget(split);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(tree, 1);
+    auto *insert = new QPushButton(u"Вставить в текст"_s, side);
+    insert->setObjectName(u"InsertExpression"_s);
+    insert->setAutoDefault(false);
+    connect(insert, &QPushButton::clicked, this, [this, tree] {
+        guarded([&] {
+            if (QTreeWidgetItem *item = tree->currentItem())
+                if (const QString expr = item->data(0, Qt::UserRole).toString(); !expr.isEmpty())
+                    insertExpression(expr);
+        });
+    });
+    sideLayout->addWidget(insert);
     split->addWidget(m_edit);
-    split->addWidget(tree);
+    split->addWidget(side);
     split->setSizes({420, 260});
     layout->addWidget(split, 1);
+    auto *hint = new QLabel(u"Поля и выражения пишутся в квадратных скобках; остальной текст печатается как есть."_s, this);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(u"ОК"_s);
     buttons->button(QDialogButtonBox::Cancel)->setText(u"Отмена"_s);
