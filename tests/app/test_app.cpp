@@ -377,6 +377,53 @@ private slots:
         QCOMPARE(m_errors, QStringList());
     }
 
+    // Print hands the current batch's fruit to the card, whose batch data set follows the
+    // list's current row; the list is not re-read.
+    void printCurrentBatch()
+    {
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
+        QSignalSpy reread(form()->FIBDSSuslo(), &journal::DataSet::rowsReset);
+        QString printed;
+        form()->frxReport1()->setPreviewShownHook([&](QWidget *preview) {
+            journal::DataSet *batch = form()->FIBDSPrintSuslo();
+            if (batch->active() && batch->recordCount() == 1)
+                printed = batch->asString(u"NAME"_s);
+            preview->close();
+        });
+        QTest::mouseClick(form()->findChild<QPushButton *>(u"sButton4"_s), Qt::LeftButton);
+        QCOMPARE(printed, u"B"_s);
+        QVERIFY(!form()->FIBDSPrintSuslo()->active());
+        QCOMPARE(reread.count(), 0);
+        QCOMPARE(form()->FIBDSSuslo()->recNo(), 2);
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    // A double click on a row runs change for that row.
+    void doubleClickRunsChange()
+    {
+#ifdef HAVE_EDVINO
+        QVERIFY(start(freshJournal()));
+        addThreeBatches();
+        QAbstractItemView *grid = form()->sDBGrid1();
+        const QRect cell = grid->visualRect(grid->model()->index(2, 0));
+        QVERIFY(cell.isValid());
+        QString seen;
+        onNextModal(rejectDialog, &seen);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(seen, u"brodilo::windows::TEdVinoForm"_s);
+        QCOMPARE(m_program->EdVinoForm()->EditMode(), 2);
+        QCOMPARE(labelText(form(), u"DBText1"_s), u"A"_s);
+        QCOMPARE(m_program->EdVinoForm()->RecordId().toInt(),
+                 form()->FIBDSSuslo()->value(u"ID"_s).toInt());
+        QCOMPARE(m_errors, QStringList());
+#else
+        QSKIP("the record dialog is not built yet");
+#endif
+    }
+
     // A batch that sorts to the top: the list stands on the same row number afterwards.
     void addSortingToTop_data()
     {
