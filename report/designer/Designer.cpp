@@ -1078,13 +1078,30 @@ double pxToMm(double px)
 void ObjectInspector::rebuild()
 {
     m_rebuilding = false;
+    // the field being edited keeps the focus across the rebuild
+    QString focused;
+    if (QWidget *f = QApplication::focusWidget(); f && m_body && m_body->isAncestorOf(f))
+        focused = f->objectName();
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
     }
+    struct RestoreFocus
+    {
+        QWidget *body;
+        QString name;
+        ~RestoreFocus()
+        {
+            if (name.isEmpty())
+                return;
+            if (auto *w = body->findChild<QWidget *>(name))
+                w->setFocus();
+        }
+    };
     m_body = new QWidget(this);
     m_body->setObjectName(u"InspectorBody"_s);
     layout()->addWidget(m_body);
+    const RestoreFocus restore{m_body, focused};
     auto *outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *title = new QLabel(m_body);
