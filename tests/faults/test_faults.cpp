@@ -37,10 +37,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -434,6 +437,99 @@ int childInput(int argc, char **argv, const QString &path, int id, const QString
     }
     guarded([&] { sayRow(db, "after", table, id); });
     db.close();
+    say("end");
+    return 0;
+}
+
+// Disk full while saving, on a small filesystem of its own (this process runs in a mount
+// namespace of its own, so the mount goes with it): the journal is made, the rest of the
+// space is filled, and batches are saved until the disk refuses one; then the record dialog
+// tries one more. Afterwards the space is freed and the journal is read and validated.
+int childDiskFull(int argc, char **argv, const QString &dir)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    setErrorHandler([](const QString &t) { say("message", t); });
+    QDir().mkpath(dir);
+    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=3m") != 0) {
+        say("nomount", QString::fromLocal8Bit(strerror(errno)));
+        return 0;
+    }
+    const QString path = dir + u"/vino.fdb"_s;
+    const QString filler = dir + u"/filler"_s;
+    QStringList saved;
+    {
+        journal::Database db;
+        db.setDatabaseName(path);
+        try {
+            journal::createJournal(path);
+            db.open();
+            // Nothing left on the filesystem.
+            QFile fill(filler);
+            fill.open(QIODevice::WriteOnly);
+            const QByteArray block(4096, 'F');
+            while (fill.write(block) == block.size() && fill.flush()) { }
+            fill.close();
+            say("filled", QString::number(QFileInfo(filler).size()));
+
+            journal::DataSet ds;
+            configureBatchWriter(ds, db);
+            ds.open();
+            for (int n = 1; n <= 5000; ++n) {
+                ds.insert();
+                fillBatch(ds, 7, n);
+                try {
+                    ds.post();
+                } catch (const std::exception &e) {
+                    say("refused", QString::fromUtf8(e.what()));
+                    ds.cancel();
+                    break;
+                }
+                saved << QString::number(ds.asInteger(u"ID"_s));
+            }
+            ds.close();
+        } catch (const std::exception &e) {
+            say("message", QString::fromUtf8(e.what()));
+        }
+        say("saved", saved.join(u' '));
+
+        // The record dialog, adding one more batch.
+        windows::TEdVinoForm form(&db, [](const QVariant &) {});
+        form.setEditMode(1);
+        QTimer::singleShot(0, &form, [&] {
+            say("active", QTest::qWaitForWindowActive(&form, 10000) ? u"1"_s : u"0"_s);
+            QWidget *name = form.findChild<QWidget *>(u"sDBEdit1"_s);
+            pasteInto(name, u"Партия на полном диске"_s);
+            QTest::mouseClick(form.findChild<QPushButton *>(u"Button1"_s), Qt::LeftButton);
+            QTimer::singleShot(0, &form, [&form, name] {
+                say("open", form.isVisible() ? u"1"_s : u"0"_s);
+                say("shown", shownText(name));
+                if (form.isVisible())
+                    QTest::mouseClick(form.findChild<QPushButton *>(u"Button2"_s), Qt::LeftButton);
+                if (form.isVisible())
+                    form.reject();
+            });
+        });
+        form.exec();
+        guarded([&] { db.close(); });
+    }
+    QFile::remove(filler);
+
+    // What is in the journal now, read by a process of its own and by the engine's tool.
+    QProcess dump;
+    dump.start(QCoreApplication::applicationFilePath(), {u"--dump"_s, path});
+    dump.waitForFinished(120000);
+    for (const QByteArray &line : dump.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("row ") || line.startsWith("message "))
+            fwrite((line + '\n').constData(), 1, size_t(line.size() + 1), stdout);
+    }
+    fflush(stdout);
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    gfix.waitForFinished(120000);
+    say("gfix", QString::fromLocal8Bit(gfix.readAll()).trimmed() + u" exit "_s + QString::number(gfix.exitCode()));
+    ::umount(QFile::encodeName(dir).constData());
     say("end");
     return 0;
 }
@@ -1095,6 +1191,61 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // Disk full while saving: the save fails with a clear message, the batch stays in the
+    // open dialog, every batch saved before is there and the journal validates.
+    void diskFull()
+    {
+        if (!isRoot())
+            QSKIP("a small filesystem of its own needs root (mount in a mount namespace)");
+        if (QStandardPaths::findExecutable(u"unshare"_s).isEmpty())
+            QSKIP("unshare (util-linux) is missing: no mount namespace for the small filesystem");
+        const QString dir = freshPath(u"small"_s);
+        QProcess p;
+        p.setProcessEnvironment(runEnv(false));
+        p.start(u"unshare"_s, {u"--mount"_s, u"--propagation"_s, u"private"_s, u"--"_s,
+                               QCoreApplication::applicationFilePath(), u"--disk-full"_s, dir});
+        QVERIFY(p.waitForFinished(240000));
+        ChildRun run;
+        for (const QByteArray &l : p.readAllStandardOutput().split('\n'))
+            parseLine(l, run);
+        run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+        run.exitCode = p.exitCode();
+        if (run.facts.contains(u"nomount"_s))
+            QSKIP(qPrintable(u"this machine allows no small filesystem: "_s + run.fact(u"nomount"_s)));
+        QVERIFY2(run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        qInfo("%s", qPrintable(u"refused after %1 saves: %2"_s.arg(run.fact(u"saved"_s).split(u' ', Qt::SkipEmptyParts).size())
+                                   .arg(run.fact(u"refused"_s))));
+        // The data layer's refusal names the cause, with the engine's text kept.
+        QVERIFY2(run.fact(u"refused"_s).startsWith(u"Не удалось записать в журнал: на диске нет места."_s),
+                 qPrintable(run.describe() + run.fact(u"refused"_s)));
+        // The dialog's save: the same clear message, and the dialog stays open with the batch.
+        QVERIFY2(run.messages.size() >= 1, qPrintable(run.describe()));
+        QVERIFY2(run.messages.first().startsWith(u"Не удалось записать в журнал: на диске нет места."_s),
+                 qPrintable(run.describe()));
+        QCOMPARE(run.fact(u"open"_s), u"1"_s);
+        QCOMPARE(run.fact(u"shown"_s), u"Партия на полном диске"_s);
+        // Nothing committed is lost, nothing half there, and the file is sound.
+        QSet<QString> present;
+        for (const QString &r : run.facts.values(u"row"_s)) {
+            present.insert(r.section(u' ', 0, 0));
+            QVERIFY2(r.section(u' ', 3).isEmpty(), qPrintable(r));
+        }
+        const QStringList saved = run.fact(u"saved"_s).split(u' ', Qt::SkipEmptyParts);
+        QVERIFY(!saved.isEmpty());
+        for (const QString &id : saved)
+            QVERIFY2(present.contains(id), qPrintable(u"saved batch %1 is missing"_s.arg(id)));
+        QCOMPARE(present.size(), saved.size());
+        // A page that the engine had taken into a pointer page when the write was refused is
+        // reported as a warning (a page not in use), never as an error.
+        const QString gfix = run.fact(u"gfix"_s);
+        QVERIFY2(gfix.endsWith(u" exit 0"_s), qPrintable(gfix));
+        for (const QString &line : gfix.split(u'\n')) {
+            if (line.contains(u"Number of"_s))
+                QVERIFY2(line.contains(u"warnings"_s), qPrintable(gfix));
+        }
+        qInfo("gfix: %s", qPrintable(gfix));
+    }
+
     void damagedTemplate_data()
     {
         QTest::addColumn<QString>("how");
@@ -1164,6 +1315,8 @@ int main(int argc, char **argv)
         if (role == "--input")
             return childInput(argc, argv, arg(2), arg(3).toInt(), arg(4),
                               QString::fromUtf8(QByteArray::fromPercentEncoding(argv[5])));
+        if (role == "--disk-full")
+            return childDiskFull(argc, argv, arg(2));
         if (role == "--long") {
             QCoreApplication core(argc, argv);
             return childLongText(arg(2), arg(3), arg(4).toInt());
