@@ -167,6 +167,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     createComponents();
     createPanels();
     createMenu();
+    // A parent's font does not reach its children while a style sheet is on (the skin manager
+    // starts with one), so every control is given the designed font itself.
+    for (QWidget *child : findChildren<QWidget *>())
+        if (!child->testAttribute(Qt::WA_SetFont))
+            child->setFont(designed);
 
     // The designed placement: client 755 x 582 at 233,148 (the stored one replaces it).
     resize(755, 582);

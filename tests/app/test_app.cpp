@@ -324,22 +324,24 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("opensDialog");
-        QTest::newRow("Изменить") << u"button:sButton2"_s << false;
-        QTest::newRow("Удалить") << u"button:sButton3"_s << false;
-        QTest::newRow("menu change") << u"menu:EditRecordButton"_s << false;
-        QTest::newRow("menu delete") << u"menu:DeleteRecordButton"_s << false;
-        QTest::newRow("Return") << u"key:Return"_s << false;
-        QTest::newRow("keypad Enter") << u"key:Enter"_s << false;
-        QTest::newRow("Delete key") << u"key:Delete"_s << false;
-        QTest::newRow("double click") << u"dblclick"_s << false;
-        QTest::newRow("Добавить") << u"button:sButton1"_s << true;
-        QTest::newRow("Insert key") << u"key:Insert"_s << true;
+        QTest::addColumn<int>("editMode"); // set before the row is read, also when that fails
+        QTest::newRow("Изменить") << u"button:sButton2"_s << false << 2;
+        QTest::newRow("Удалить") << u"button:sButton3"_s << false << 3;
+        QTest::newRow("menu change") << u"menu:EditRecordButton"_s << false << 2;
+        QTest::newRow("menu delete") << u"menu:DeleteRecordButton"_s << false << 3;
+        QTest::newRow("Return") << u"key:Return"_s << false << 2;
+        QTest::newRow("keypad Enter") << u"key:Enter"_s << false << 2;
+        QTest::newRow("Delete key") << u"key:Delete"_s << false << 3;
+        QTest::newRow("double click") << u"dblclick"_s << false << 2;
+        QTest::newRow("Добавить") << u"button:sButton1"_s << true << 1;
+        QTest::newRow("Insert key") << u"key:Insert"_s << true << 1;
     }
 
     void emptyJournalCommands()
     {
         QFETCH(QString, how);
         QFETCH(bool, opensDialog);
+        QFETCH(int, editMode);
         QVERIFY(start(freshJournal()));
         QCOMPARE(form()->FIBDSSuslo()->recNo(), 0);
         QCOMPARE(labelText(form(), u"DBText1"_s), QString());
@@ -360,6 +362,11 @@ private slots:
             QCOMPARE(m_errors, QStringList{ConvertNull});
             QCOMPARE(seen, QString());
         }
+#ifdef HAVE_EDVINO
+        QCOMPARE(m_program->EdVinoForm()->EditMode(), editMode);
+#else
+        Q_UNUSED(editMode);
+#endif
     }
 
     // Print with no batch still opens the card (without a batch) and closes its data set.
