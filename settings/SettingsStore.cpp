@@ -148,8 +148,10 @@ bool SettingsStore::Impl::save(const RegFile &next)
     const QByteArray data = next.serialize();
     // The whole file is written aside and then renamed over the old one, so a crash or a full
     // disk leaves either the old file or the new one, never a part.
+    // Flushed before commit(): Qt 6.4 does not notice a failure of the final flush inside it.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()
+        || !out.commit())
         return false;
     file = next;
     loaded = data;

@@ -369,7 +369,7 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                     = QStringLiteral("%1.%2.png").arg(info.completeBaseName()).arg(++pictureNo);
                 QSaveFile png(dir.filePath(name));
                 if (!png.open(QIODevice::WriteOnly) || !item.image.save(&png, "PNG")
-                    || !png.commit())
+                    || !png.flush() || !png.commit())
                     throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
                                     .arg(dir.filePath(name), png.errorString())
                                     .toStdString());
@@ -389,8 +389,10 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
     }
     html += u"</body>\n</html>\n"_s;
 
+    const QByteArray bytes = html.toUtf8();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.commit())
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
                         .arg(path, file.errorString())
                         .toStdString());

@@ -97,7 +97,7 @@ void PdfExporter::write(const PreparedReport &report, const QList<int> &pages, c
         }
         painter.end();
     }
-    if (!file.commit())
+    if (!file.flush() || !file.commit())
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
                         .arg(path, file.errorString())
                         .toStdString());

@@ -356,7 +356,8 @@ void RtfExporter::write(const PreparedReport &report, const QList<int> &pages, c
     rtf += "}\n";
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.flush()
+        || !file.commit())
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
                         .arg(path, file.errorString())
                         .toStdString());

@@ -28,7 +28,8 @@ QByteArray readWholeFile(const QString &path)
 void writeWholeFile(const QString &path, const QByteArray &data)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.flush()
+        || !f.commit())
         throw Error(QStringLiteral("Не удалось записать файл \"%1\":\n%2")
                         .arg(QFileInfo(path).fileName(), f.errorString())
                         .toStdString());
