@@ -134,6 +134,10 @@ void DBDateEdit::reload()
 
 void DBDateEdit::showCalendar()
 {
+    // A click on the button has given this input the focus; when it is elsewhere, the input
+    // being left refused its text and keeps the focus: no calendar over its message.
+    if (isActiveWindow() && !hasFocus())
+        return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setObjectName(QStringLiteral("calendarPopup"));

@@ -25,8 +25,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <bit>
-
 namespace brodilo::windows {
 
 using journal::DataSetState;
@@ -125,20 +123,6 @@ QString hintLines(std::initializer_list<const char16_t *> lines)
     for (const char16_t *l : lines)
         out << QString::fromUtf16(l);
     return out.join(QChar(13));
-}
-
-// Writes a field only when its value changes. Any write repaints the whole row in the bound
-// inputs, which would replace a text being typed into another input.
-void writeChanged(journal::DataSet *ds, const QString &field, const QVariant &value)
-{
-    const QVariant have = ds->value(field);
-    const bool same = value.isNull() ? have.isNull()
-                                     : !have.isNull()
-            && (value.typeId() == QMetaType::Double ? std::bit_cast<quint64>(have.toDouble())
-                        == std::bit_cast<quint64>(value.toDouble())
-                                                    : have == value);
-    if (!same)
-        ds->setValue(field, value);
 }
 
 } // namespace
@@ -501,9 +485,9 @@ void TEdVinoForm::buildForm()
         widgets::DBEdit *edit = m_edit[no];
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
             guarded([&] {
-                // A typed character has not reached the row: recalculating would only
-                // rewrite the row's own results, and a write repaints every input, the
-                // one being typed into too. Field changes show the field's own text.
+                // A typed character has not reached the row: recalculating would compute
+                // the stored inputs again, and after a refused calculation report the same
+                // error at every key. Writes of the field show its own text and do count.
                 if (m_table1->active() && edit->text() != m_table1->displayText(edit->dataField()))
                     return;
                 DBEditChange();
@@ -650,14 +634,14 @@ void TEdVinoForm::Recalculate()
 
     const QLocale locale;
     m_susloFinal->setText(calc::FormatAmount(res.SusloFinal, locale));
-    writeChanged(m_table1, QStringLiteral("SUSLOFINAL"), res.SusloFinal);
-    writeChanged(m_table1, QStringLiteral("SHUGARALL"), res.ShugarAll);
-    writeChanged(m_table1, QStringLiteral("SHUGARFIRST"), res.ShugarFirst);
-    writeChanged(m_table1, QStringLiteral("SHUGARLAST"), res.ShugarLast);
-    writeChanged(m_table1, QStringLiteral("WATER"), res.Water);
+    m_table1->setValue(QStringLiteral("SUSLOFINAL"), res.SusloFinal);
+    m_table1->setValue(QStringLiteral("SHUGARALL"), res.ShugarAll);
+    m_table1->setValue(QStringLiteral("SHUGARFIRST"), res.ShugarFirst);
+    m_table1->setValue(QStringLiteral("SHUGARLAST"), res.ShugarLast);
+    m_table1->setValue(QStringLiteral("WATER"), res.Water);
     if (m_date[1]->dateValue() >= 0) {
         const QDate beg = m_table1->asDate(QStringLiteral("DATABEG"));
-        writeChanged(m_table1, QStringLiteral("DATALAST"),
+        m_table1->setValue(QStringLiteral("DATALAST"),
             beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
         setSecondPortionCaption();
     }
@@ -692,7 +676,7 @@ void TEdVinoForm::databegWritten(int column)
     if (column < 0 || !rowEditing() || column != m_table1->fieldIndex(databeg))
         return;
     const QDate beg = m_table1->asDate(databeg);
-    writeChanged(m_table1, QStringLiteral("DATALAST"),
+    m_table1->setValue(QStringLiteral("DATALAST"),
         beg.isValid() ? QVariant(calc::SecondPortionDate(beg)) : QVariant());
     setSecondPortionCaption();
 }

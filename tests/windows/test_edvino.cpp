@@ -13,15 +13,18 @@
 #include "windows/EdVino.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <bit>
 #include <memory>
@@ -108,6 +111,8 @@ private slots:
     void bareBatchShowsTooFewData();
     void tabOrder();
     void execReturnsAcceptedWhenSaved();
+    void okWritesOnlyAChangedBatch_data();
+    void okWritesOnlyAChangedBatch();
     void secondPortionCaptionFollowsTheLocale_data();
     void secondPortionCaptionFollowsTheLocale();
 
@@ -255,6 +260,7 @@ std::unique_ptr<TEdVinoForm> TestEdVino::openDialog(int mode, const QVariant &id
 //   text:OBJ:TEXT  the text shown by OBJ           title:TEXT  the window caption
 //   focused:OBJ    OBJ has the focus               hidden:OBJ / shown:OBJ / disabled:OBJ
 //   errors:N       N errors reported so far        error:TEXT  the last error contains TEXT
+//   pick:OBJ:DATE  click the calendar button of the date input OBJ and pick DATE (dd.MM.yyyy)
 // In texts "{today}" and "{today+4}" stand for those days as dd.MM.yyyy.
 void TestEdVino::runStep(TEdVinoForm &dlg, const QString &stepIn)
 {
@@ -288,6 +294,20 @@ void TestEdVino::runStep(TEdVinoForm &dlg, const QString &stepIn)
         QTest::keyClick(w, key);
     } else if (verb == u"click") {
         QTest::mouseClick(child(dlg, obj), Qt::LeftButton);
+    } else if (verb == u"pick") {
+        auto *input = child<widgets::DBDateEdit>(dlg, obj);
+        auto *button = input->findChild<QToolButton *>();
+        QVERIFY2(button && button->focusPolicy() == Qt::NoFocus, where.constData());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCalendarWidget *calendar = input->calendar();
+        if (arg.isEmpty()) {
+            QVERIFY2(!calendar || !calendar->isVisible(), where.constData());
+            return;
+        }
+        QVERIFY2(calendar && calendar->isVisible(), where.constData());
+        const QDate day = QDate::fromString(arg, QStringLiteral("dd.MM.yyyy"));
+        calendar->setSelectedDate(day);
+        emit calendar->clicked(day);
     } else if (verb == u"choose") {
         auto *combo = child<QComboBox>(dlg, QStringLiteral("sDBLookupComboBox1"));
         combo->setFocus(Qt::TabFocusReason);
@@ -393,6 +413,23 @@ void TestEdVino::scripted_data()
         << 1 << true
         << QStringList{ u"clear:sDBDateEdit1"_s, u"text:Label12:и 03.01.1900г.:"_s,
                u"click:Button2"_s }
+        << false << 0 << Row{};
+
+    QTest::newRow("the calendar button leaves the input typed into")
+        << 1 << true
+        << QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:2"_s,
+               u"pick:sDBDateEdit1:15.09.2009"_s, u"focused:sDBDateEdit1"_s, u"text:sDBEdit5:2"_s,
+               u"text:Label21:5,714"_s, u"text:sDBDateEdit1:15.09.2009"_s,
+               u"text:Label12:и 19.09.2009г.:"_s, u"key:Return"_s, u"errors:0"_s }
+        << false << 1
+        << Row{ { u"SUSLOVOLUME"_s, 2.0 }, { u"DATABEG"_s, QDate(2009, 9, 15) },
+               { u"DATALAST"_s, QDate(2009, 9, 19) }, { u"results"_s, u"fresh"_s } };
+
+    QTest::newRow("a refused input keeps the calendar closed")
+        << 1 << true
+        << QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:2x"_s, u"pick:sDBDateEdit1:"_s,
+               u"focused:sDBEdit5"_s, u"errors:1"_s, u"error:«2x»"_s,
+               u"text:sDBDateEdit1:{today}"_s, u"click:Button2"_s }
         << false << 0 << Row{};
 
     QTest::newRow("a start date before 30.12.1899")
@@ -851,6 +888,35 @@ void TestEdVino::execReturnsAcceptedWhenSaved()
         QCOMPARE(dlg.exec(), int(result));
     }
     QCOMPARE(batches().size(), 1);
+}
+
+void TestEdVino::okWritesOnlyAChangedBatch_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("posts");
+    QTest::newRow("nothing changed") << QStringList{ u"click:Button1"_s } << 0;
+    QTest::newRow("an input left with its own value") << QStringList{ u"clear:sDBEdit5"_s,
+        u"type:sDBEdit5:20"_s, u"focus:sDBEdit1"_s, u"click:Button1"_s }
+                                                      << 1;
+    QTest::newRow("a new juice volume")
+        << QStringList{ u"clear:sDBEdit5"_s, u"type:sDBEdit5:21"_s, u"click:Button1"_s } << 1;
+}
+
+// A batch opened for change goes back to the journal once an input wrote its field (also
+// its own value), and not at all when nothing was touched.
+void TestEdVino::okWritesOnlyAChangedBatch()
+{
+    QFETCH(QStringList, script);
+    QFETCH(int, posts);
+    makeJournal(true);
+    const int id = seedBatch();
+    auto dlg = openDialog(2, id);
+    QSignalSpy spy(dlg->IBTable1(), &journal::DataSet::beforePost);
+    for (const QString &step : script)
+        runStep(*dlg, step);
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(spy.count(), posts);
+    QCOMPARE(m_errors, QStringList());
 }
 
 void TestEdVino::secondPortionCaptionFollowsTheLocale_data()
