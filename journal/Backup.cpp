@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace brodilo::journal {
@@ -176,32 +177,39 @@ private:
     fb::Ref<IService> m_service;
 };
 
-// While a restore runs, the engine's restore asks on the standard input for the next volume
-// when a backup ends early, which would hang a program started from a terminal; nothing else
-// of ours reads it, so it is the empty device for that time.
-class NoStandardInput
+// While a restore runs, the engine's restore asks on the standard input and output for the
+// next volume when a backup ends early, which would hang a program started from a terminal;
+// nothing else of ours uses them, so they are the empty device for that time.
+class NoConsole
 {
 public:
-    NoStandardInput() : m_saved(::dup(STDIN_FILENO))
+    NoConsole()
     {
-        const int null = ::open("/dev/null", O_RDONLY);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
+        fflush(stdout);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            m_saved[fd] = ::dup(fd);
+            if (null >= 0)
+                ::dup2(null, fd);
+        }
+        if (null >= 0)
             ::close(null);
-        }
     }
-    ~NoStandardInput()
+    ~NoConsole()
     {
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDIN_FILENO);
-            ::close(m_saved);
+        fflush(stdout);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            if (m_saved[fd] >= 0) {
+                ::dup2(m_saved[fd], fd);
+                ::close(m_saved[fd]);
+            }
         }
     }
-    NoStandardInput(const NoStandardInput &) = delete;
-    NoStandardInput &operator=(const NoStandardInput &) = delete;
+    NoConsole(const NoConsole &) = delete;
+    NoConsole &operator=(const NoConsole &) = delete;
 
 private:
-    int m_saved;
+    int m_saved[2] = {-1, -1};
 };
 
 } // namespace
@@ -235,7 +243,7 @@ void restoreJournal(const QString &backupFile, const QString &newJournal, const 
                             QString(), 0, 0);
     const QString local = QString::fromLocal8Bit(target.file);
     try {
-        NoStandardInput noInput;
+        NoConsole noConsole;
         Service service(target, login, failure);
         Block spb(IXpbBuilder::SPB_START);
         spb.tag(isc_action_svc_restore)
