@@ -66,13 +66,10 @@ QString nativeName(const QString &path)
 
 } // namespace
 
-BackupCommands::BackupCommands(journal::Database *db, QWidget *window, std::function<void()> closeLists,
-                               std::function<void()> rereadLists, QObject *parent)
-    : QObject(parent)
-    , m_db(db)
-    , m_window(window)
-    , m_closeLists(std::move(closeLists))
-    , m_rereadLists(std::move(rereadLists))
+BackupCommands::BackupCommands(journal::Database *db, QWidget *window,
+    std::function<void()> closeLists, std::function<void()> rereadLists, QObject *parent)
+    : QObject(parent), m_db(db), m_window(window), m_closeLists(std::move(closeLists)),
+      m_rereadLists(std::move(rereadLists))
 {
     setObjectName(QStringLiteral("BackupCommands"));
 }
@@ -107,8 +104,9 @@ QString BackupCommands::chooseFile(bool forSaving, const QString &proposed)
 {
     if (m_chooser)
         return m_chooser(forSaving, proposed);
-    return forSaving ? QFileDialog::getSaveFileName(m_window, backupText().chopped(1), proposed, kFilter)
-                     : QFileDialog::getOpenFileName(m_window, restoreText().chopped(1), proposed, kFilter);
+    return forSaving
+        ? QFileDialog::getSaveFileName(m_window, backupText().chopped(1), proposed, kFilter)
+        : QFileDialog::getOpenFileName(m_window, restoreText().chopped(1), proposed, kFilter);
 }
 
 void BackupCommands::notify(const QString &text)
@@ -122,15 +120,16 @@ void BackupCommands::notify(const QString &text)
 void BackupCommands::BackupButtonClick()
 {
     if (m_db->isRemote()) {
-        notify(QStringLiteral("Журнал находится на сервере «%1»: резервные копии делаются на сервере.")
-                   .arg(m_db->databaseName()));
+        notify(
+            QStringLiteral("Журнал находится на сервере «%1»: резервные копии делаются на сервере.")
+                .arg(m_db->databaseName()));
         return;
     }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const QString target
-        = chooseFile(true, folder + QLatin1Char('/') + journal::defaultBackupName(QDate::currentDate()));
+    const QString target = chooseFile(
+        true, folder + QLatin1Char('/') + journal::defaultBackupName(QDate::currentDate()));
     if (target.isEmpty())
         return;
     // The engine writes the copy itself and will not write over a file.
@@ -140,24 +139,27 @@ void BackupCommands::BackupButtonClick()
                         .toStdString());
     ServiceProgress progress(m_window, QStringLiteral("Резервная копия журнала"));
     journal::backupJournal(m_db->databaseName(), target, progress.callback());
-    notify(QStringLiteral("Резервная копия журнала сохранена в файл «%1».").arg(nativeName(target)));
+    notify(
+        QStringLiteral("Резервная копия журнала сохранена в файл «%1».").arg(nativeName(target)));
 }
 
 void BackupCommands::RestoreButtonClick()
 {
     if (m_db->isRemote()) {
-        notify(QStringLiteral("Журнал находится на сервере «%1»: восстановление из копии делается на "
-                              "сервере.")
-                   .arg(m_db->databaseName()));
+        notify(
+            QStringLiteral("Журнал находится на сервере «%1»: восстановление из копии делается на "
+                           "сервере.")
+                .arg(m_db->databaseName()));
         return;
     }
     const QString journalPath = m_db->databaseName();
     const QString backup = chooseFile(false, journal::automaticBackupFolder());
     if (backup.isEmpty())
         return;
-    if (!widgets::confirm(m_window, QStringLiteral("Журнал будет заменён копией «%1».\nТекущий журнал "
-                                                   "останется в файле «%2.bak».\nПродолжить?")
-                                        .arg(nativeName(backup), nativeName(journalPath))))
+    if (!widgets::confirm(m_window,
+            QStringLiteral("Журнал будет заменён копией «%1».\nТекущий журнал "
+                           "останется в файле «%2.bak».\nПродолжить?")
+                .arg(nativeName(backup), nativeName(journalPath))))
         return;
 
     // The copy is restored and checked beside the journal while the journal stays in use: a
@@ -184,8 +186,9 @@ void BackupCommands::RestoreButtonClick()
     m_db->open();
     if (m_rereadLists)
         m_rereadLists();
-    notify(QStringLiteral("Журнал восстановлен из копии «%1». Прежний журнал сохранён как «%2.bak».")
-               .arg(nativeName(backup), nativeName(journalPath)));
+    notify(
+        QStringLiteral("Журнал восстановлен из копии «%1». Прежний журнал сохранён как «%2.bak».")
+            .arg(nativeName(backup), nativeName(journalPath)));
 }
 
 void BackupCommands::automaticBackupAtEnd()

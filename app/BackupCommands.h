@@ -26,7 +26,7 @@ public:
     // closeLists: the window's data sets are closed before the journal is swapped;
     // rereadLists: opened and read again afterwards.
     BackupCommands(journal::Database *db, QWidget *window, std::function<void()> closeLists,
-                   std::function<void()> rereadLists, QObject *parent = nullptr);
+        std::function<void()> rereadLists, QObject *parent = nullptr);
 
     static QString backupText() { return QStringLiteral("Резервная копия журнала…"); }
     static QString restoreText() { return QStringLiteral("Восстановить журнал из копии…"); }

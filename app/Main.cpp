@@ -9,7 +9,6 @@
 #include "settings/ZeStorage.h"
 #include "skins/SkinManager.h"
 #include "skins/StartupStyle.h"
-#include <QLineEdit> // DBGrid.h keeps a QPointer<QLineEdit>
 #include "widgets/DBGrid.h"
 #include "widgets/DBText.h"
 #include "widgets/DataSource.h"

@@ -8,7 +8,6 @@
 #include "journal/DataSet.h"
 #include "journal/Database.h"
 #include "journal/NewJournal.h"
-#include <QLineEdit> // DBGrid.h keeps a QPointer<QLineEdit>
 #include "widgets/DBGrid.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,6 @@
 #include "report/BatchCardReport.h"
 #include "settings/SettingsStore.h"
 #include "widgets/Confirm.h"
-#include <QLineEdit> // DBGrid.h keeps a QPointer<QLineEdit>
 #include "widgets/DBGrid.h"
 #include "widgets/DBText.h"
 
