@@ -38,9 +38,9 @@ ServiceTarget targetOf(const QString &journal)
     static const QRegularExpression re(QStringLiteral("^([^/\\\\:]{2,}(?:/[0-9A-Za-z_]+)?):(.+)$"));
     const QRegularExpressionMatch m = re.match(journal);
     if (m.hasMatch())
-        return {m.captured(1).toUtf8() + ":service_mgr", m.captured(2).toUtf8(), true};
-    return {QByteArrayLiteral("service_mgr"), QFile::encodeName(QDir::fromNativeSeparators(journal)),
-            false};
+        return { m.captured(1).toUtf8() + ":service_mgr", m.captured(2).toUtf8(), true };
+    return { QByteArrayLiteral("service_mgr"),
+        QFile::encodeName(QDir::fromNativeSeparators(journal)), false };
 }
 
 QString nativeName(const QString &path)
@@ -54,7 +54,8 @@ class Block
 public:
     explicit Block(unsigned kind)
     {
-        m_builder.reset(Database::master()->getUtilInterface()->getXpbBuilder(&m_status, kind, nullptr, 0));
+        m_builder.reset(
+            Database::master()->getUtilInterface()->getXpbBuilder(&m_status, kind, nullptr, 0));
         m_status.check();
     }
     Block &tag(unsigned char t)
@@ -107,7 +108,8 @@ public:
             spb.text(isc_spb_config, QByteArrayLiteral("Providers=Engine12"));
         fb::Status st;
         fb::Ref<IProvider> provider(Database::master()->getDispatcher());
-        m_service.reset(provider->attachServiceManager(&st, target.manager.constData(), spb.length(), spb.data()));
+        m_service.reset(provider->attachServiceManager(
+            &st, target.manager.constData(), spb.length(), spb.data()));
         st.check(m_failure);
     }
     ~Service()
@@ -132,11 +134,12 @@ public:
     QStringList run(const ServiceProgress &progress)
     {
         QStringList lines;
-        const unsigned char items[] = {isc_info_svc_line};
+        const unsigned char items[] = { isc_info_svc_line };
         std::vector<unsigned char> buffer(16384);
         for (;;) {
             fb::Status st;
-            m_service->query(&st, 0, nullptr, sizeof items, items, unsigned(buffer.size()), buffer.data());
+            m_service->query(
+                &st, 0, nullptr, sizeof items, items, unsigned(buffer.size()), buffer.data());
             st.check(m_failure);
             bool ended = false;
             bool notReady = false;
@@ -153,8 +156,9 @@ public:
                         ended = true;
                         break;
                     }
-                    const QString line = QString::fromUtf8(reinterpret_cast<const char *>(p),
-                                                           std::min<qsizetype>(len, end - p)).trimmed();
+                    const QString line = QString::fromUtf8(
+                        reinterpret_cast<const char *>(p), std::min<qsizetype>(len, end - p))
+                                             .trimmed();
                     p += len;
                     lines << line;
                     if (progress)
@@ -187,7 +191,7 @@ public:
     {
         fflush(stdout);
         const int null = ::open("/dev/null", O_RDWR);
-        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+        for (int fd : { STDIN_FILENO, STDOUT_FILENO }) {
             m_saved[fd] = ::dup(fd);
             if (null >= 0)
                 ::dup2(null, fd);
@@ -198,7 +202,7 @@ public:
     ~NoConsole()
     {
         fflush(stdout);
-        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+        for (int fd : { STDIN_FILENO, STDOUT_FILENO }) {
             if (m_saved[fd] >= 0) {
                 ::dup2(m_saved[fd], fd);
                 ::close(m_saved[fd]);
@@ -209,17 +213,18 @@ public:
     NoConsole &operator=(const NoConsole &) = delete;
 
 private:
-    int m_saved[2] = {-1, -1};
+    int m_saved[2] = { -1, -1 };
 };
 
 } // namespace
 
-void backupJournal(const QString &journal, const QString &backupFile, const ServiceProgress &progress,
-                   const ServiceLogin &login)
+void backupJournal(const QString &journal, const QString &backupFile,
+    const ServiceProgress &progress, const ServiceLogin &login)
 {
     Database::prepareEnvironment();
-    const QString failure = QStringLiteral("Не удалось сделать резервную копию журнала «%1» в файл «%2».")
-                                .arg(nativeName(journal), nativeName(backupFile));
+    const QString failure
+        = QStringLiteral("Не удалось сделать резервную копию журнала «%1» в файл «%2».")
+              .arg(nativeName(journal), nativeName(backupFile));
     const ServiceTarget target = targetOf(journal);
     Service service(target, login, failure);
     Block spb(IXpbBuilder::SPB_START);
@@ -231,16 +236,18 @@ void backupJournal(const QString &journal, const QString &backupFile, const Serv
     service.run(progress);
 }
 
-void restoreJournal(const QString &backupFile, const QString &newJournal, const ServiceProgress &progress,
-                    const ServiceLogin &login)
+void restoreJournal(const QString &backupFile, const QString &newJournal,
+    const ServiceProgress &progress, const ServiceLogin &login)
 {
     Database::prepareEnvironment();
-    const QString failure = QStringLiteral("Не удалось восстановить журнал из копии «%1» в файл «%2».")
-                                .arg(nativeName(backupFile), nativeName(newJournal));
+    const QString failure
+        = QStringLiteral("Не удалось восстановить журнал из копии «%1» в файл «%2».")
+              .arg(nativeName(backupFile), nativeName(newJournal));
     const ServiceTarget target = targetOf(newJournal);
     if (!target.remote && QFileInfo::exists(QString::fromLocal8Bit(target.file)))
-        throw DatabaseError(failure + QStringLiteral("\nФайл уже существует и не будет перезаписан."),
-                            QString(), 0, 0);
+        throw DatabaseError(
+            failure + QStringLiteral("\nФайл уже существует и не будет перезаписан."), QString(), 0,
+            0);
     const QString local = QString::fromLocal8Bit(target.file);
     try {
         NoConsole noConsole;
@@ -260,7 +267,7 @@ void restoreJournal(const QString &backupFile, const QString &newJournal, const 
         });
         if (!finished)
             throw DatabaseError(failure + QStringLiteral("\nКопия неполна или повреждена."),
-                                lines.isEmpty() ? QString() : lines.last(), 0, 0);
+                lines.isEmpty() ? QString() : lines.last(), 0, 0);
     } catch (...) {
         // Only a file this restore made itself is removed.
         if (!target.remote)
@@ -272,7 +279,8 @@ void restoreJournal(const QString &backupFile, const QString &newJournal, const 
 QStringList validateJournal(const QString &journal, const ServiceLogin &login)
 {
     Database::prepareEnvironment();
-    const QString failure = QStringLiteral("Не удалось проверить журнал «%1».").arg(nativeName(journal));
+    const QString failure
+        = QStringLiteral("Не удалось проверить журнал «%1».").arg(nativeName(journal));
     const ServiceTarget target = targetOf(journal);
     Service service(target, login, failure);
     Block spb(IXpbBuilder::SPB_START);
@@ -286,7 +294,8 @@ QStringList validateJournal(const QString &journal, const ServiceLogin &login)
     return findings;
 }
 
-QString restoreBeside(const QString &backupFile, const QString &journal, const ServiceProgress &progress)
+QString restoreBeside(
+    const QString &backupFile, const QString &journal, const ServiceProgress &progress)
 {
     const QString local = QDir::fromNativeSeparators(journal);
     QString fresh = local + QStringLiteral(".restored");
@@ -296,10 +305,11 @@ QString restoreBeside(const QString &backupFile, const QString &journal, const S
         restoreJournal(backupFile, fresh, progress);
         const QStringList findings = validateJournal(fresh);
         if (!findings.isEmpty())
-            throw DatabaseError(QStringLiteral("Восстановленный из копии «%1» журнал не прошёл проверку; "
-                                               "журнал оставлен как был.")
-                                    .arg(nativeName(backupFile)),
-                                findings.join(QLatin1Char('\n')), 0, 0);
+            throw DatabaseError(
+                QStringLiteral("Восстановленный из копии «%1» журнал не прошёл проверку; "
+                               "журнал оставлен как был.")
+                    .arg(nativeName(backupFile)),
+                findings.join(QLatin1Char('\n')), 0, 0);
     } catch (...) {
         QFile::remove(fresh);
         throw;
@@ -313,17 +323,21 @@ void swapInRestored(const QString &restored, const QString &journal)
     const QString bak = local + QStringLiteral(".bak");
     const QString failure = QStringLiteral("Не удалось заменить журнал «%1» восстановленным: %2");
     if (QFileInfo::exists(bak) && !QFile::remove(bak))
-        throw Error(failure.arg(nativeName(journal), QStringLiteral("старая копия «%1» не удаляется.")
-                                                         .arg(nativeName(bak)))
+        throw Error(failure
+                        .arg(nativeName(journal),
+                            QStringLiteral("старая копия «%1» не удаляется.").arg(nativeName(bak)))
                         .toStdString());
     if (QFileInfo::exists(local) && !QFile::rename(local, bak))
-        throw Error(failure.arg(nativeName(journal), QStringLiteral("журнал не переименовывается в «%1».")
-                                                         .arg(nativeName(bak)))
-                        .toStdString());
+        throw Error(
+            failure
+                .arg(nativeName(journal),
+                    QStringLiteral("журнал не переименовывается в «%1».").arg(nativeName(bak)))
+                .toStdString());
     if (!QFile::rename(restored, local)) {
         QFile::rename(bak, local); // the journal goes back where it was
-        throw Error(failure.arg(nativeName(journal), QStringLiteral("новый файл не переименовывается."))
-                        .toStdString());
+        throw Error(
+            failure.arg(nativeName(journal), QStringLiteral("новый файл не переименовывается."))
+                .toStdString());
     }
 }
 
@@ -347,7 +361,9 @@ QString automaticBackup(const QString &journal, const QDate &today, int keep)
     if (QFileInfo::exists(target))
         return QString();
     if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Не удалось создать папку резервных копий «%1».").arg(nativeName(folder)).toStdString());
+        throw Error(QStringLiteral("Не удалось создать папку резервных копий «%1».")
+                        .arg(nativeName(folder))
+                        .toStdString());
     // Written under another name first: a run killed during the backup leaves no file that
     // would pass for today's copy.
     const QString partial = target + QStringLiteral(".part");
@@ -360,10 +376,13 @@ QString automaticBackup(const QString &journal, const QDate &today, int keep)
     }
     if (!QFile::rename(partial, target)) {
         QFile::remove(partial);
-        throw Error(QStringLiteral("Не удалось сохранить резервную копию «%1».").arg(nativeName(target)).toStdString());
+        throw Error(QStringLiteral("Не удалось сохранить резервную копию «%1».")
+                        .arg(nativeName(target))
+                        .toStdString());
     }
     // The names sort by date.
-    QStringList made = QDir(folder).entryList({QStringLiteral("vino-\?\?\?\?-\?\?-\?\?.fbk")}, QDir::Files, QDir::Name);
+    QStringList made = QDir(folder).entryList(
+        { QStringLiteral("vino-\?\?\?\?-\?\?-\?\?.fbk") }, QDir::Files, QDir::Name);
     while (made.size() > keep)
         QFile::remove(folder + QLatin1Char('/') + made.takeFirst());
     return target;

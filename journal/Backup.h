@@ -25,11 +25,11 @@ struct ServiceLogin
 };
 
 void backupJournal(const QString &journal, const QString &backupFile,
-                   const ServiceProgress &progress = {}, const ServiceLogin &login = {});
+    const ServiceProgress &progress = {}, const ServiceLogin &login = {});
 
 // Restores `backupFile` into the new file `newJournal`; refuses a path where a file exists.
 void restoreJournal(const QString &backupFile, const QString &newJournal,
-                    const ServiceProgress &progress = {}, const ServiceLogin &login = {});
+    const ServiceProgress &progress = {}, const ServiceLogin &login = {});
 
 // The engine's full validation (what "gfix -v -full" does). Returns the lines that report
 // damage, empty when the file is sound; throws when the file cannot be validated at all
@@ -38,8 +38,8 @@ QStringList validateJournal(const QString &journal, const ServiceLogin &login = 
 
 // Restores the backup into a new file beside the journal and validates it. Returns the new
 // file's path; on any failure the half-made file is removed and the journal is untouched.
-QString restoreBeside(const QString &backupFile, const QString &journal,
-                      const ServiceProgress &progress = {});
+QString restoreBeside(
+    const QString &backupFile, const QString &journal, const ServiceProgress &progress = {});
 
 // Puts the restored file in place of the journal, keeping the previous one as "<journal>.bak"
 // (an older .bak is replaced). Nothing may hold the journal attached.

@@ -17,13 +17,13 @@
 using namespace brodilo;
 using namespace Qt::StringLiterals;
 
-#define JOURNAL(statement)                                                                      \
-    do {                                                                                        \
-        try {                                                                                   \
-            statement;                                                                          \
-        } catch (const std::exception &e) {                                                     \
-            QFAIL(e.what());                                                                    \
-        }                                                                                       \
+#define JOURNAL(statement)                                                                         \
+    do {                                                                                           \
+        try {                                                                                      \
+            statement;                                                                             \
+        } catch (const std::exception &e) {                                                        \
+            QFAIL(e.what());                                                                       \
+        }                                                                                          \
     } while (0)
 
 namespace {
@@ -82,7 +82,7 @@ QString gfixFindings(const QString &path)
 {
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    gfix.start(u"gfix"_s, { u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path });
     if (!gfix.waitForFinished(60000))
         return u"gfix did not finish"_s;
     const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
@@ -132,7 +132,7 @@ private slots:
     // were backed up, the previous file kept as .bak, both files valid.
     void backupAddRestore()
     {
-        const QString path = journalWith({u"Крыжовник 2024"_s, u"Вишня"_s, u"Ранетка"_s});
+        const QString path = journalWith({ u"Крыжовник 2024"_s, u"Вишня"_s, u"Ранетка"_s });
         const QString fbk = freshPath(u"copy"_s) + u".fbk"_s;
         QStringList progress;
         {
@@ -158,7 +158,7 @@ private slots:
 
         QStringList names;
         JOURNAL(names = batchNames(path));
-        QCOMPARE(names, (QStringList{u"Крыжовник 2024"_s, u"Вишня"_s, u"Ранетка"_s}));
+        QCOMPARE(names, (QStringList{ u"Крыжовник 2024"_s, u"Вишня"_s, u"Ранетка"_s }));
         JOURNAL(names = batchNames(path + u".bak"_s));
         QCOMPARE(names.size(), 5);
         QVERIFY(!QFileInfo::exists(restored));
@@ -188,7 +188,7 @@ private slots:
     void damagedBackup()
     {
         QFETCH(QString, how);
-        const QString path = journalWith({u"A"_s, u"B"_s});
+        const QString path = journalWith({ u"A"_s, u"B"_s });
         const QString fbk = freshPath(u"copy"_s) + u".fbk"_s;
         JOURNAL(journal::backupJournal(path, fbk));
         QFile f(fbk);
@@ -218,22 +218,22 @@ private slots:
             error = QString::fromUtf8(e.what());
         }
         QVERIFY2(error.startsWith(u"Не удалось восстановить журнал из копии"_s)
-                     || error.startsWith(u"Восстановленный из копии"_s),
-                 qPrintable(error));
+                || error.startsWith(u"Восстановленный из копии"_s),
+            qPrintable(error));
         // The engine's own words follow our line.
         QVERIFY2(error.contains(u'\n'), qPrintable(error));
         QCOMPARE(digest(path), before);
         QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files), filesBefore);
         QStringList names;
         JOURNAL(names = batchNames(path));
-        QCOMPARE(names, (QStringList{u"A"_s, u"B"_s}));
+        QCOMPARE(names, (QStringList{ u"A"_s, u"B"_s }));
     }
 
     // Restore never writes over an existing file.
     void restoreRefusesExistingFile()
     {
-        const QString path = journalWith({u"A"_s});
-        const QString other = journalWith({u"B"_s});
+        const QString path = journalWith({ u"A"_s });
+        const QString other = journalWith({ u"B"_s });
         const QString fbk = freshPath(u"copy"_s) + u".fbk"_s;
         JOURNAL(journal::backupJournal(path, fbk));
         const QByteArray before = digest(other);
@@ -244,7 +244,7 @@ private slots:
     // Validation tells a sound journal from one with a damaged page.
     void validation()
     {
-        const QString path = journalWith({u"A"_s, u"B"_s});
+        const QString path = journalWith({ u"A"_s, u"B"_s });
         QStringList findings;
         JOURNAL(findings = journal::validateJournal(path));
         QCOMPARE(findings, QStringList());
@@ -281,25 +281,25 @@ private slots:
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.close();
 
-        const QString path = journalWith({u"A"_s});
+        const QString path = journalWith({ u"A"_s });
         QString made;
         JOURNAL(made = journal::automaticBackup(path, today));
         QCOMPARE(made, folder + u"/vino-2026-12-31.fbk"_s);
         JOURNAL(made = journal::automaticBackup(path, today));
         QCOMPARE(made, QString()); // once a day
 
-        QStringList kept = QDir(folder).entryList({u"vino-*.fbk"_s}, QDir::Files, QDir::Name);
+        QStringList kept = QDir(folder).entryList({ u"vino-*.fbk"_s }, QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), 10);
         QCOMPARE(kept.first(), journal::defaultBackupName(today.addDays(-9)));
         QCOMPARE(kept.last(), journal::defaultBackupName(today));
         QVERIFY(QFileInfo::exists(foreign.fileName()));
-        QVERIFY(QDir(folder).entryList({u"*.part"_s}, QDir::Files).isEmpty());
+        QVERIFY(QDir(folder).entryList({ u"*.part"_s }, QDir::Files).isEmpty());
 
         const QString restored = freshPath(u"restored"_s) + u".fdb"_s;
         JOURNAL(journal::restoreJournal(folder + u"/vino-2026-12-31.fbk"_s, restored));
         QStringList names;
         JOURNAL(names = batchNames(restored));
-        QCOMPARE(names, QStringList{u"A"_s});
+        QCOMPARE(names, QStringList{ u"A"_s });
         qunsetenv("XDG_DATA_HOME");
     }
 

@@ -50,7 +50,9 @@ QStringList names(journal::DataSet &list)
 
 ino_t inode(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -68,7 +70,10 @@ private:
     bool m_answer = true;
     int m_seq = 0;
 
-    QString freshPath(const QString &stem) { return m_tmp.filePath(u"%1-%2"_s.arg(stem).arg(++m_seq)); }
+    QString freshPath(const QString &stem)
+    {
+        return m_tmp.filePath(u"%1-%2"_s.arg(stem).arg(++m_seq));
+    }
 
     // The pieces of the main window the commands work with: the connection and its list.
     struct Window
@@ -134,8 +139,9 @@ private slots:
         QStringList texts;
         for (QAction *a : service.actions())
             texts << a->text();
-        QCOMPARE(texts, (QStringList{u"Настройка..."_s, u"Резервная копия журнала…"_s,
-                                     u"Восстановить журнал из копии…"_s, u"О программе"_s}));
+        QCOMPARE(texts,
+            (QStringList{ u"Настройка..."_s, u"Резервная копия журнала…"_s,
+                u"Восстановить журнал из копии…"_s, u"О программе"_s }));
         QVERIFY(service.findChild<QAction *>(u"BackupButton"_s));
         QVERIFY(service.findChild<QAction *>(u"RestoreButton"_s));
     }
@@ -175,7 +181,7 @@ private slots:
         QCOMPARE(w->rereads, 1);
         QVERIFY(w->db.connected());
         QVERIFY(w->list.active());
-        QCOMPARE(names(w->list), (QStringList{u"Яблоко"_s, u"Слива"_s}));
+        QCOMPARE(names(w->list), (QStringList{ u"Яблоко"_s, u"Слива"_s }));
         QVERIFY(QFileInfo::exists(path + u".bak"_s));
         // Work goes on in the restored journal.
         addBatch(w->db, u"Новая"_s);
@@ -210,7 +216,8 @@ private slots:
             f.resize(f.size() / 2);
         }
         m_answer = how != u"cancel"_s;
-        w->commands->setFileChooser([&](bool, const QString &) { return how == u"none"_s ? QString() : copy; });
+        w->commands->setFileChooser(
+            [&](bool, const QString &) { return how == u"none"_s ? QString() : copy; });
         w->list.close();
         w->list.open();
         const ino_t before = inode(path);
@@ -219,13 +226,14 @@ private slots:
         QCOMPARE(done, how != u"damaged"_s);
         QCOMPARE(m_errors.size(), how == u"damaged"_s ? 1 : 0);
         if (how == u"damaged"_s)
-            QVERIFY2(m_errors.first().startsWith(u"Не удалось восстановить журнал из копии"_s), qPrintable(m_errors.first()));
+            QVERIFY2(m_errors.first().startsWith(u"Не удалось восстановить журнал из копии"_s),
+                qPrintable(m_errors.first()));
         QVERIFY(w->db.connected());
         QVERIFY(w->list.active());
-        QCOMPARE(names(w->list), QStringList{u"Крыжовник"_s});
+        QCOMPARE(names(w->list), QStringList{ u"Крыжовник"_s });
         QCOMPARE(w->rereads, 0);
         QVERIFY(!QFileInfo::exists(path + u".bak"_s));
-        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{u"vino.fdb"_s});
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{ u"vino.fdb"_s });
         // The same file, never swapped (its bytes change with every attachment).
         QCOMPARE(inode(path), before);
     }
@@ -256,7 +264,8 @@ private slots:
         const QString path = freshPath(u"vino"_s) + u".fdb"_s;
         journal::createJournal(path);
         auto w = window(path);
-        const QString made = journal::automaticBackupFolder() + u'/' + journal::defaultBackupName(QDate::currentDate());
+        const QString made = journal::automaticBackupFolder() + u'/'
+            + journal::defaultBackupName(QDate::currentDate());
         QFile::remove(made);
         w->commands->automaticBackupAtEnd();
         QCOMPARE(m_errors, QStringList());

@@ -22,13 +22,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -72,7 +72,8 @@ struct ChildRun
     QString errors; // the child's standard error, for failure reports
     QString describe() const
     {
-        return u"exit %1, messages [%2], stderr: %3"_s.arg(exitCode).arg(messages.join(u" | "_s), errors.right(2000));
+        return u"exit %1, messages [%2], stderr: %3"_s.arg(exitCode).arg(
+            messages.join(u" | "_s), errors.right(2000));
     }
 };
 
@@ -83,8 +84,9 @@ void parseLine(const QByteArray &raw, ChildRun &run)
         return;
     const qsizetype space = line.indexOf(' ');
     const QString tag = QString::fromUtf8(space < 0 ? line : line.left(space));
-    const QString text = space < 0 ? QString()
-                                   : QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
+    const QString text = space < 0
+        ? QString()
+        : QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
     if (tag == u"message"_s)
         run.messages << text;
     else
@@ -95,9 +97,10 @@ void parseLine(const QByteArray &raw, ChildRun &run)
 // The batch that the saver writes as its n-th save of round r: every column follows from r and
 // n, so a row that is only partly there shows.
 
-const char *const kBatchColumns = "ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
-                                  "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, "
-                                  "DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS";
+const char *const kBatchColumns
+    = "ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
+      "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, "
+      "DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS";
 
 QString batchName(int round, int n)
 {
@@ -106,7 +109,8 @@ QString batchName(int round, int n)
 
 QString batchNote(int round, int n)
 {
-    return u"Сусло %1/%2: ягоды перебраны, вода родниковая. "_s.arg(round).arg(n).repeated(3).left(200);
+    return u"Сусло %1/%2: ягоды перебраны, вода родниковая. "_s.arg(round).arg(n).repeated(3).left(
+        200);
 }
 
 QDate batchDate(int n)
@@ -214,15 +218,19 @@ int childDump(const QString &path)
         db.open();
         journal::DataSet ds;
         ds.setDatabase(&db);
-        ds.setSelectSql(u"SELECT "_s + QString::fromLatin1(kBatchColumns) + u" FROM SUSLO ORDER BY ID"_s);
+        ds.setSelectSql(
+            u"SELECT "_s + QString::fromLatin1(kBatchColumns) + u" FROM SUSLO ORDER BY ID"_s);
         ds.open();
         static const QRegularExpression re(u"^Партия (\\d+)-(\\d+)$"_s);
         for (; !ds.eof(); ds.next()) {
             const QRegularExpressionMatch m = re.match(ds.asString(u"NAME"_s));
             const int round = m.hasMatch() ? m.captured(1).toInt() : -1;
             const int n = m.hasMatch() ? m.captured(2).toInt() : -1;
-            say("row", u"%1 %2 %3 %4"_s.arg(ds.asInteger(u"ID"_s)).arg(round).arg(n)
-                           .arg(m.hasMatch() ? batchMismatch(ds, round, n) : u"unnamed"_s));
+            say("row",
+                u"%1 %2 %3 %4"_s.arg(ds.asInteger(u"ID"_s))
+                    .arg(round)
+                    .arg(n)
+                    .arg(m.hasMatch() ? batchMismatch(ds, round, n) : u"unnamed"_s));
         }
         ds.close();
         db.close();
@@ -270,12 +278,12 @@ int childStart(int argc, char **argv, const QString &path, const QString &printF
         say("visible", form->isVisible() ? u"1"_s : u"0"_s);
         say("connected", form->db1()->connected() ? u"1"_s : u"0"_s);
         say("lists", u"%1 %2"_s.arg(form->FIBDSSuslo()->active()).arg(form->FIBDSPlod()->active()));
-        say("rows", QString::number(form->FIBDSSuslo()->active() ? form->FIBDSSuslo()->recordCount() : 0));
+        say("rows",
+            QString::number(form->FIBDSSuslo()->active() ? form->FIBDSSuslo()->recordCount() : 0));
         if (!printFolder.isEmpty()) {
             QDir::setCurrent(printFolder);
-            form->frxReport1()->setMessagesHandler([](const QStringList &messages) {
-                say("engine", messages.join(u'\n'));
-            });
+            form->frxReport1()->setMessagesHandler(
+                [](const QStringList &messages) { say("engine", messages.join(u'\n')); });
             form->frxReport1()->setPreviewShownHook([](QWidget *preview) {
                 say("preview");
                 QTimer::singleShot(0, preview, &QWidget::close);
@@ -288,7 +296,6 @@ int childStart(int argc, char **argv, const QString &path, const QString &printF
     say("end");
     return 0;
 }
-
 
 // Values of every column of the batch or fruit `id`, as "<tag> COLUMN=value".
 void sayRow(journal::Database &db, const char *tag, const QString &table, int id)
@@ -344,7 +351,8 @@ QString shownText(QWidget *w)
 // One bad input given to a window of the program, as a user would: the record dialog changing
 // batch `id` (target: an input's object name), or the fruit directory on its first fruit
 // (target: "plod:COLUMN"). The row is told before and after.
-int childInput(int argc, char **argv, const QString &path, int id, const QString &target, const QString &text)
+int childInput(
+    int argc, char **argv, const QString &path, int id, const QString &target, const QString &text)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -517,7 +525,7 @@ int childDiskFull(int argc, char **argv, const QString &dir)
 
     // What is in the journal now, read by a process of its own and by the engine's tool.
     QProcess dump;
-    dump.start(QCoreApplication::applicationFilePath(), {u"--dump"_s, path});
+    dump.start(QCoreApplication::applicationFilePath(), { u"--dump"_s, path });
     dump.waitForFinished(120000);
     for (const QByteArray &line : dump.readAllStandardOutput().split('\n')) {
         if (line.startsWith("row ") || line.startsWith("message "))
@@ -526,9 +534,11 @@ int childDiskFull(int argc, char **argv, const QString &dir)
     fflush(stdout);
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    gfix.start(u"gfix"_s, { u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path });
     gfix.waitForFinished(120000);
-    say("gfix", QString::fromLocal8Bit(gfix.readAll()).trimmed() + u" exit "_s + QString::number(gfix.exitCode()));
+    say("gfix",
+        QString::fromLocal8Bit(gfix.readAll()).trimmed() + u" exit "_s
+            + QString::number(gfix.exitCode()));
     ::umount(QFile::encodeName(dir).constData());
     say("end");
     return 0;
@@ -573,7 +583,7 @@ QString gfixFindings(const QString &path, const QProcessEnvironment &env)
     QProcess gfix;
     gfix.setProcessEnvironment(env);
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    gfix.start(u"gfix"_s, { u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path });
     if (!gfix.waitForFinished(120000))
         return u"gfix did not finish"_s;
     const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
@@ -648,26 +658,29 @@ private:
             env.insert(u"XDG_RUNTIME_DIR"_s, freshPath(u"run"_s));
             QDir().mkpath(env.value(u"XDG_RUNTIME_DIR"_s));
             QFile::setPermissions(env.value(u"XDG_RUNTIME_DIR"_s),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         return env;
     }
 
     // Starts a child role; as an ordinary user when asked (root ignores file modes).
-    void startChild(QProcess &p, const QStringList &args, const QProcessEnvironment &env, bool asUser = false)
+    void startChild(
+        QProcess &p, const QStringList &args, const QProcessEnvironment &env, bool asUser = false)
     {
         p.setProcessEnvironment(env);
         QString program = QCoreApplication::applicationFilePath();
         QStringList all = args;
         if (asUser && isRoot()) {
-            all = QStringList{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program} + args;
+            all = QStringList{
+                u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, program
+            } + args;
             program = u"setpriv"_s;
         }
         p.start(program, all);
     }
 
     ChildRun runChild(const QStringList &args, const QProcessEnvironment &env, bool asUser = false,
-                      int timeoutMs = 120000)
+        int timeoutMs = 120000)
     {
         QProcess p;
         startChild(p, args, env, asUser);
@@ -694,7 +707,7 @@ private:
     };
     QMap<int, Row> dumpJournal(const QString &path, QString *failure)
     {
-        const ChildRun run = runChild({u"--dump"_s, path}, m_env);
+        const ChildRun run = runChild({ u"--dump"_s, path }, m_env);
         QMap<int, Row> rows;
         if (run.exitCode != 0 || !run.facts.contains(u"done"_s)) {
             *failure = run.describe();
@@ -716,9 +729,9 @@ private slots:
     {
         QVERIFY(m_tmp.isValid());
         // The ordinary user of the permission cases must reach the folders made for it.
-        QFile::setPermissions(m_tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
-                                                | QFile::ExeGroup);
+        QFile::setPermissions(m_tmp.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(m_tmp.filePath(u"fb"_s)));
         journal::Database::prepareEnvironment();
         m_env = QProcessEnvironment::systemEnvironment();
@@ -738,7 +751,7 @@ private slots:
         int killedMidway = 0;
         for (int round = 1; round <= 20; ++round) {
             QProcess saver;
-            startChild(saver, {u"--saver"_s, path, QString::number(round), u"200"_s}, m_env);
+            startChild(saver, { u"--saver"_s, path, QString::number(round), u"200"_s }, m_env);
             QVERIFY(saver.waitForStarted());
             const int killAfter = int(rng.bounded(1, 200));
             ChildRun run;
@@ -760,25 +773,30 @@ private slots:
             pending += saver.readAllStandardOutput();
             for (const QByteArray &l : pending.split('\n'))
                 parseLine(l, run);
-            QVERIFY2(run.messages.isEmpty(), qPrintable(run.describe() + QString::fromLocal8Bit(saver.readAllStandardError())));
+            QVERIFY2(run.messages.isEmpty(),
+                qPrintable(run.describe() + QString::fromLocal8Bit(saver.readAllStandardError())));
             killedMidway += !run.facts.contains(u"done"_s);
             for (const QString &s : run.facts.values(u"saved"_s))
-                reported.insert(s.section(u' ', 0, 0).toInt(), {round, s.section(u' ', 1, 1).toInt()});
+                reported.insert(
+                    s.section(u' ', 0, 0).toInt(), { round, s.section(u' ', 1, 1).toInt() });
 
             QCOMPARE(gfixFindings(path, m_env), QString());
             QString failure;
             const QMap<int, Row> rows = dumpJournal(path, &failure);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             for (auto it = reported.cbegin(); it != reported.cend(); ++it) {
-                QVERIFY2(rows.contains(it.key()), qPrintable(u"saved batch %1 (%2-%3) is missing"_s
-                                                                 .arg(it.key()).arg(it->first).arg(it->second)));
+                QVERIFY2(rows.contains(it.key()),
+                    qPrintable(
+                        u"saved batch %1 (%2-%3) is missing"_s.arg(it.key()).arg(it->first).arg(
+                            it->second)));
                 const Row &row = rows[it.key()];
                 QCOMPARE(row.round, it->first);
                 QCOMPARE(row.n, it->second);
             }
             int unreported = 0;
             for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-                QVERIFY2(it->mismatch.isEmpty(), qPrintable(u"batch %1 is half there: %2"_s.arg(it.key()).arg(it->mismatch)));
+                QVERIFY2(it->mismatch.isEmpty(),
+                    qPrintable(u"batch %1 is half there: %2"_s.arg(it.key()).arg(it->mismatch)));
                 if (!reported.contains(it.key())) {
                     // Committed just before the kill, before it could be reported: the next of
                     // this round's saves, complete.
@@ -789,7 +807,7 @@ private slots:
             QVERIFY(unreported <= 1);
             // Its saves count as done from now on.
             for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-                reported.insert(it.key(), {it->round, it->n});
+                reported.insert(it.key(), { it->round, it->n });
         }
         QVERIFY(killedMidway > 0);
         // The service manager's validation agrees with the engine's tool.
@@ -809,19 +827,22 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("engineWords");
         QTest::newRow("missing") << u"missing"_s << false << u"файл не найден."_s << u""_s;
-        QTest::newRow("missing folder") << u"missing-folder"_s << false << u"файл не найден."_s << u""_s;
-        QTest::newRow("read-only file") << u"read-only"_s << true
-                                        << u"файл журнала доступен только для чтения."_s
-                                        << u"no permission for read-write access"_s;
-        QTest::newRow("no permission") << u"no-permission"_s << true << u"нет прав доступа к файлу."_s << u""_s;
-        QTest::newRow("damaged header") << u"damaged"_s << false
-                                        << u"файл повреждён или не является журналом."_s
-                                        << u"not a valid database"_s;
-        QTest::newRow("empty file") << u"empty"_s << false << u"файл повреждён или не является журналом."_s
-                                    << u"File size is less than expected"_s;
-        QTest::newRow("held by another process") << u"held"_s << false
-                                                 << u"файл уже открыт другой программой. Закройте её и повторите."_s
-                                                 << u"lock"_s;
+        QTest::newRow("missing folder")
+            << u"missing-folder"_s << false << u"файл не найден."_s << u""_s;
+        QTest::newRow("read-only file")
+            << u"read-only"_s << true << u"файл журнала доступен только для чтения."_s
+            << u"no permission for read-write access"_s;
+        QTest::newRow("no permission")
+            << u"no-permission"_s << true << u"нет прав доступа к файлу."_s << u""_s;
+        QTest::newRow("damaged header")
+            << u"damaged"_s << false << u"файл повреждён или не является журналом."_s
+            << u"not a valid database"_s;
+        QTest::newRow("empty file")
+            << u"empty"_s << false << u"файл повреждён или не является журналом."_s
+            << u"File size is less than expected"_s;
+        QTest::newRow("held by another process")
+            << u"held"_s << false
+            << u"файл уже открыт другой программой. Закройте её и повторите."_s << u"lock"_s;
     }
 
     // A journal that cannot be opened: one clear Russian message with the engine's text kept,
@@ -855,7 +876,7 @@ private slots:
                 QVERIFY(f.resize(0));
             } else if (how == u"held"_s) {
                 holder = std::make_unique<QProcess>();
-                startChild(*holder, {u"--hold"_s, path}, m_env);
+                startChild(*holder, { u"--hold"_s, path }, m_env);
                 QVERIFY(holder->waitForReadyRead(30000));
                 QVERIFY(holder->readAllStandardOutput().startsWith("held"));
             }
@@ -864,20 +885,24 @@ private slots:
         const QByteArray before = digest(path);
         const QDateTime modified = QFileInfo(path).lastModified();
 
-        ChildRun run = runChild({u"--start"_s, path}, runEnv(asUser), asUser);
+        ChildRun run = runChild({ u"--start"_s, path }, runEnv(asUser), asUser);
         if (holder) {
             holder->kill();
             holder->waitForFinished();
         }
-        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s),
+            qPrintable(run.describe()));
         QCOMPARE(run.messages.size(), 1);
         const QString text = run.messages.first();
-        const QString head = u"Не удалось открыть журнал «%1»: "_s.arg(QDir::toNativeSeparators(path));
+        const QString head
+            = u"Не удалось открыть журнал «%1»: "_s.arg(QDir::toNativeSeparators(path));
         if (how == u"empty"_s)
-            QEXPECT_FAIL("empty file", "the journal layer gives no reason for a file shorter than its header", Continue);
+            QEXPECT_FAIL("empty file",
+                "the journal layer gives no reason for a file shorter than its header", Continue);
         QVERIFY2(text.startsWith(head + firstLine), qPrintable(text));
         // The engine's own text follows on the next lines, unchanged.
-        QVERIFY2(text.indexOf(u'\n') > 0 && text.section(u'\n', 1).trimmed().size() > 0, qPrintable(text));
+        QVERIFY2(text.indexOf(u'\n') > 0 && text.section(u'\n', 1).trimmed().size() > 0,
+            qPrintable(text));
         QVERIFY2(text.section(u'\n', 1).contains(engineWords), qPrintable(text));
         QCOMPARE(run.fact(u"active"_s), u"1"_s);
         QCOMPARE(run.fact(u"visible"_s), u"1"_s);
@@ -948,17 +973,19 @@ private slots:
         QProcessEnvironment env = runEnv(false);
         const QString dir = env.value(u"XDG_CONFIG_HOME"_s) + u"/brodilo"_s;
         QVERIFY(QDir().mkpath(dir));
-        const QByteArray garbage("[Software\\Kvelmar\\Brodilo\n\"style\"=dword:zz\n\x01\x02\xff\xfe");
+        const QByteArray garbage(
+            "[Software\\Kvelmar\\Brodilo\n\"style\"=dword:zz\n\x01\x02\xff\xfe");
         {
             QFile f(dir + u"/user.reg"_s);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(garbage);
         }
-        const ChildRun run = runChild({u"--start"_s, path}, env);
+        const ChildRun run = runChild({ u"--start"_s, path }, env);
         QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
         QCOMPARE(run.messages.size(), 1);
-        QVERIFY2(run.messages.first().startsWith(u"Файл настроек повреждён"_s), qPrintable(run.messages.first()));
-        const QStringList aside = QDir(dir).entryList({u"user.reg.broken-*"_s}, QDir::Files);
+        QVERIFY2(run.messages.first().startsWith(u"Файл настроек повреждён"_s),
+            qPrintable(run.messages.first()));
+        const QStringList aside = QDir(dir).entryList({ u"user.reg.broken-*"_s }, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QVERIFY(run.messages.first().contains(aside.first()));
         QFile kept(dir + u'/' + aside.first());
@@ -976,12 +1003,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("style, short string") << u"Software\\Kvelmar\\Brodilo"_s << u"style"_s << u"1"_s
-                                             << u"Invalid data type for 'style'"_s;
+        QTest::newRow("style, short string") << u"Software\\Kvelmar\\Brodilo"_s << u"style"_s
+                                             << u"1"_s << u"Invalid data type for 'style'"_s;
         QTest::newRow("style, long string") << u"Software\\Kvelmar\\Brodilo"_s << u"style"_s
                                             << u"включено"_s << u"Failed to get data for 'style'"_s;
-        QTest::newRow("placement, string") << u"Software\\Kvelmar\\Brodilo\\MainformPlace"_s << u"Left"_s
-                                           << u"10"_s << u"Invalid data type for 'Left'"_s;
+        QTest::newRow("placement, string")
+            << u"Software\\Kvelmar\\Brodilo\\MainformPlace"_s << u"Left"_s << u"10"_s
+            << u"Invalid data type for 'Left'"_s;
     }
 
     // A stored value of the wrong kind: the store's exact text, and the journal still opens.
@@ -1001,7 +1029,7 @@ private slots:
             QFAIL(e.what());
         }
         qunsetenv("XDG_CONFIG_HOME");
-        const ChildRun run = runChild({u"--start"_s, freshJournal()}, env);
+        const ChildRun run = runChild({ u"--start"_s, freshJournal() }, env);
         QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
         QCOMPARE(run.messages.value(0), text);
         QCOMPARE(run.fact(u"connected"_s), u"1"_s);
@@ -1036,7 +1064,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0555) == 0);
             QVERIFY(::chmod(QFile::encodeName(dir + u"/user.reg"_s).constData(), 0444) == 0);
         }
-        const ChildRun run = runChild({u"--start"_s, path}, env, true);
+        const ChildRun run = runChild({ u"--start"_s, path }, env, true);
         QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
         QVERIFY2(!run.messages.isEmpty(), qPrintable(run.describe()));
         static const QRegularExpression refused(u"^Failed to set data for '[A-Za-z]+'$"_s);
@@ -1044,7 +1072,7 @@ private slots:
             QVERIFY2(refused.match(m).hasMatch(), qPrintable(m));
         QCOMPARE(run.fact(u"connected"_s), u"1"_s);
         QCOMPARE(digest(dir + u"/user.reg"_s), stored);
-        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{u"user.reg"_s});
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{ u"user.reg"_s });
         ::chmod(QFile::encodeName(dir).constData(), 0755);
     }
 
@@ -1064,33 +1092,43 @@ private slots:
             QString target, column, text, expect;
         };
         const Row rows[] = {
-            {"wine name outside WIN1251", u"sDBEdit1"_s, u"NAME"_s, u"Вино ☃ снеговик"_s, u"refused"_s},
-            {"wine name of 81 pasted", u"sDBEdit1"_s, u"NAME"_s, name81, u"either:"_s + name81.left(80)},
-            {"wine name emptied", u"sDBEdit1"_s, u"NAME"_s, QString(), u"stored:<null>"_s},
-            {"sugar 1e308", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1e308"_s, u"either:1e+308"_s},
-            {"sugar -1e308", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"-1e308"_s, u"either:-1e+308"_s},
-            {"sugar abc", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"abc"_s, u"refused"_s},
-            {"sugar 1,5", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1,5"_s, u"either:1.5"_s},
-            {"sugar 1.5", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1.5"_s, u"either:1.5"_s},
-            {"sugar emptied", u"sDBEdit2"_s, u"SHUGARPLOD"_s, QString(), u"stored:<null>"_s},
-            {"juice volume 1e308", u"sDBEdit5"_s, u"SUSLOVOLUME"_s, u"1e308"_s, u"either:1e+308"_s},
-            {"wine volume abc", u"sDBEdit8"_s, u"VINOVOLUME"_s, u"abc"_s, u"refused"_s},
-            {"note of 201 pasted", u"sDBMemo1"_s, u"NOTE"_s, note201, u"either:"_s + note201.left(200)},
-            {"note outside WIN1251", u"sDBMemo1"_s, u"NOTE"_s, u"🍇 виноград"_s, u"refused"_s},
-            {"start date 31.02.2020", u"sDBDateEdit1"_s, u"DATABEG"_s, u"31.02.2020"_s, u"refused"_s},
-            {"start date 00.00.0000", u"sDBDateEdit1"_s, u"DATABEG"_s, u"00.00.0000"_s, u"refused"_s},
-            {"bottling date 31.02.2020", u"sDBDateEdit3"_s, u"DATAEND"_s, u"31.02.2020"_s, u"refused"_s},
-            {"fruit name outside WIN1251", u"plod:NAME"_s, u"NAME"_s, u"葡萄"_s, u"refused"_s},
-            {"fruit name of 81 pasted", u"plod:NAME"_s, u"NAME"_s, name81, u"either:"_s + name81.left(80)},
-            {"fruit acidity abc", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"abc"_s, u"refused"_s},
-            {"fruit acidity 1e308", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"1e308"_s, u"either:1e+308"_s},
-            {"fruit acidity -1e308", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"-1e308"_s, u"either:-1e+308"_s},
-            {"fruit sugar 1,5", u"plod:SHUGAR"_s, u"SHUGAR"_s, u"1,5"_s, u"either:1.5"_s},
-            {"fruit sugar 1.5", u"plod:SHUGAR"_s, u"SHUGAR"_s, u"1.5"_s, u"either:1.5"_s},
+            { "wine name outside WIN1251", u"sDBEdit1"_s, u"NAME"_s, u"Вино ☃ снеговик"_s,
+                u"refused"_s },
+            { "wine name of 81 pasted", u"sDBEdit1"_s, u"NAME"_s, name81,
+                u"either:"_s + name81.left(80) },
+            { "wine name emptied", u"sDBEdit1"_s, u"NAME"_s, QString(), u"stored:<null>"_s },
+            { "sugar 1e308", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1e308"_s, u"either:1e+308"_s },
+            { "sugar -1e308", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"-1e308"_s, u"either:-1e+308"_s },
+            { "sugar abc", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"abc"_s, u"refused"_s },
+            { "sugar 1,5", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1,5"_s, u"either:1.5"_s },
+            { "sugar 1.5", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1.5"_s, u"either:1.5"_s },
+            { "sugar emptied", u"sDBEdit2"_s, u"SHUGARPLOD"_s, QString(), u"stored:<null>"_s },
+            { "juice volume 1e308", u"sDBEdit5"_s, u"SUSLOVOLUME"_s, u"1e308"_s,
+                u"either:1e+308"_s },
+            { "wine volume abc", u"sDBEdit8"_s, u"VINOVOLUME"_s, u"abc"_s, u"refused"_s },
+            { "note of 201 pasted", u"sDBMemo1"_s, u"NOTE"_s, note201,
+                u"either:"_s + note201.left(200) },
+            { "note outside WIN1251", u"sDBMemo1"_s, u"NOTE"_s, u"🍇 виноград"_s, u"refused"_s },
+            { "start date 31.02.2020", u"sDBDateEdit1"_s, u"DATABEG"_s, u"31.02.2020"_s,
+                u"refused"_s },
+            { "start date 00.00.0000", u"sDBDateEdit1"_s, u"DATABEG"_s, u"00.00.0000"_s,
+                u"refused"_s },
+            { "bottling date 31.02.2020", u"sDBDateEdit3"_s, u"DATAEND"_s, u"31.02.2020"_s,
+                u"refused"_s },
+            { "fruit name outside WIN1251", u"plod:NAME"_s, u"NAME"_s, u"葡萄"_s, u"refused"_s },
+            { "fruit name of 81 pasted", u"plod:NAME"_s, u"NAME"_s, name81,
+                u"either:"_s + name81.left(80) },
+            { "fruit acidity abc", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"abc"_s, u"refused"_s },
+            { "fruit acidity 1e308", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"1e308"_s,
+                u"either:1e+308"_s },
+            { "fruit acidity -1e308", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"-1e308"_s,
+                u"either:-1e+308"_s },
+            { "fruit sugar 1,5", u"plod:SHUGAR"_s, u"SHUGAR"_s, u"1,5"_s, u"either:1.5"_s },
+            { "fruit sugar 1.5", u"plod:SHUGAR"_s, u"SHUGAR"_s, u"1.5"_s, u"either:1.5"_s },
             // Holds a value here (the row above stored one).
-            {"fruit sugar pasted over a viewed row", u"plod-browse:SHUGAR"_s, u"SHUGAR"_s, u"7,25"_s,
-             u"stored:7.25"_s},
-            {"fruit sugar emptied", u"plod:SHUGAR"_s, u"SHUGAR"_s, QString(), u"stored:<null>"_s},
+            { "fruit sugar pasted over a viewed row", u"plod-browse:SHUGAR"_s, u"SHUGAR"_s,
+                u"7,25"_s, u"stored:7.25"_s },
+            { "fruit sugar emptied", u"plod:SHUGAR"_s, u"SHUGAR"_s, QString(), u"stored:<null>"_s },
         };
         for (const Row &r : rows)
             QTest::newRow(r.tag) << r.target << r.column << r.text << r.expect;
@@ -1106,16 +1144,18 @@ private slots:
         QFETCH(QString, expect);
         if (m_inputJournal.isEmpty()) {
             m_inputJournal = freshJournal();
-            const ChildRun saved = runChild({u"--saver"_s, m_inputJournal, u"0"_s, u"1"_s}, m_env);
+            const ChildRun saved
+                = runChild({ u"--saver"_s, m_inputJournal, u"0"_s, u"1"_s }, m_env);
             QVERIFY2(saved.facts.contains(u"done"_s), qPrintable(saved.describe()));
             m_inputBatch = saved.fact(u"saved"_s).section(u' ', 0, 0).toInt();
         }
         const bool fruit = target.startsWith(u"plod"_s);
         const int id = fruit ? 1 : m_inputBatch;
-        const ChildRun run = runChild({u"--input"_s, m_inputJournal, QString::number(id), target,
-                                       QString::fromLatin1(text.toUtf8().toPercentEncoding())},
-                                      runEnv(false), false, 60000);
-        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        const ChildRun run = runChild({ u"--input"_s, m_inputJournal, QString::number(id), target,
+                                          QString::fromLatin1(text.toUtf8().toPercentEncoding()) },
+            runEnv(false), false, 60000);
+        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s),
+            qPrintable(run.describe()));
         QVERIFY2(!run.facts.contains(u"missing"_s), qPrintable(run.fact(u"missing"_s)));
 
         auto columns = [](const QStringList &pairs) {
@@ -1131,12 +1171,14 @@ private slots:
         const QString got = after.value(column);
         const QString kind = expect.section(u':', 0, 0);
         const QString want = expect.section(u':', 1);
-        const QString report = u"stored %1, messages [%2], shown «%3»"_s.arg(got, run.messages.join(u" | "_s),
-                                                                              run.fact(u"shown"_s));
+        const QString report = u"stored %1, messages [%2], shown «%3»"_s.arg(
+            got, run.messages.join(u" | "_s), run.fact(u"shown"_s));
         const bool refused = !run.messages.isEmpty() && after == before;
         if (target.startsWith(u"plod-browse:"_s))
-            QEXPECT_FAIL("", "the first key of a cell editor puts the row into edit state, which drops the "
-                             "editor's selection: a paste over the selected text is added to it instead", Continue);
+            QEXPECT_FAIL("",
+                "the first key of a cell editor puts the row into edit state, which drops the "
+                "editor's selection: a paste over the selected text is added to it instead",
+                Continue);
         if (kind == u"refused"_s) {
             QVERIFY2(refused, qPrintable(report));
             for (const QString &m : run.messages)
@@ -1146,23 +1188,27 @@ private slots:
         } else {
             QVERIFY2(got == want || refused, qPrintable(report));
         }
-        qInfo("%s", qPrintable(refused ? u"refused: "_s + run.messages.join(u" | "_s) : u"stored "_s + got));
+        qInfo("%s",
+            qPrintable(
+                refused ? u"refused: "_s + run.messages.join(u" | "_s) : u"stored "_s + got));
         // The input holds no more than its column: a longer text is never cut unseen.
         if (column == u"NAME"_s || column == u"NOTE"_s) {
             const int limit = column == u"NAME"_s ? 80 : 200;
             if (run.fact(u"shown"_s).size() > limit)
-                QEXPECT_FAIL("", "the inputs take no maximum length from their column: the longer text is "
-                                 "refused when the input is left", Continue);
+                QEXPECT_FAIL("",
+                    "the inputs take no maximum length from their column: the longer text is "
+                    "refused when the input is left",
+                    Continue);
             QVERIFY2(run.fact(u"shown"_s).size() <= limit, qPrintable(report));
         }
         // Whatever the outcome, the other inputs of the row are as they were. The results
         // of the calculation follow a changed input and are the calculator's to check.
-        static const QStringList computed = {u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s, u"SHUGARLAST"_s,
-                                             u"SUSLOFINAL"_s, u"DATALAST"_s};
+        static const QStringList computed = { u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s,
+            u"SHUGARLAST"_s, u"SUSLOFINAL"_s, u"DATALAST"_s };
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (it.key() != column && !computed.contains(it.key()))
                 QVERIFY2(after.value(it.key()) == it.value(),
-                         qPrintable(u"%1: %2 → %3"_s.arg(it.key(), it.value(), after.value(it.key()))));
+                    qPrintable(u"%1: %2 → %3"_s.arg(it.key(), it.value(), after.value(it.key()))));
         }
     }
 
@@ -1181,11 +1227,12 @@ private slots:
         QFETCH(QString, field);
         QFETCH(int, length);
         const QString path = freshJournal();
-        const ChildRun run = runChild({u"--long"_s, path, field, QString::number(length)}, m_env);
+        const ChildRun run = runChild({ u"--long"_s, path, field, QString::number(length) }, m_env);
         QVERIFY2(run.facts.contains(u"end"_s), qPrintable(run.describe()));
         QVERIFY2(!run.facts.contains(u"saved"_s), qPrintable(run.describe()));
         QCOMPARE(run.messages.size(), 1);
-        QVERIFY2(run.messages.first().contains(QString::number(length)), qPrintable(run.messages.first()));
+        QVERIFY2(run.messages.first().contains(QString::number(length)),
+            qPrintable(run.messages.first()));
         QString failure;
         QVERIFY(dumpJournal(path, &failure).isEmpty());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -1202,8 +1249,9 @@ private slots:
         const QString dir = freshPath(u"small"_s);
         QProcess p;
         p.setProcessEnvironment(runEnv(false));
-        p.start(u"unshare"_s, {u"--mount"_s, u"--propagation"_s, u"private"_s, u"--"_s,
-                               QCoreApplication::applicationFilePath(), u"--disk-full"_s, dir});
+        p.start(u"unshare"_s,
+            { u"--mount"_s, u"--propagation"_s, u"private"_s, u"--"_s,
+                QCoreApplication::applicationFilePath(), u"--disk-full"_s, dir });
         QVERIFY(p.waitForFinished(240000));
         ChildRun run;
         for (const QByteArray &l : p.readAllStandardOutput().split('\n'))
@@ -1211,17 +1259,22 @@ private slots:
         run.errors = QString::fromLocal8Bit(p.readAllStandardError());
         run.exitCode = p.exitCode();
         if (run.facts.contains(u"nomount"_s))
-            QSKIP(qPrintable(u"this machine allows no small filesystem: "_s + run.fact(u"nomount"_s)));
+            QSKIP(qPrintable(
+                u"this machine allows no small filesystem: "_s + run.fact(u"nomount"_s)));
         QVERIFY2(run.facts.contains(u"end"_s), qPrintable(run.describe()));
-        qInfo("%s", qPrintable(u"refused after %1 saves: %2"_s.arg(run.fact(u"saved"_s).split(u' ', Qt::SkipEmptyParts).size())
-                                   .arg(run.fact(u"refused"_s))));
+        qInfo("%s",
+            qPrintable(u"refused after %1 saves: %2"_s
+                           .arg(run.fact(u"saved"_s).split(u' ', Qt::SkipEmptyParts).size())
+                           .arg(run.fact(u"refused"_s))));
         // The data layer's refusal names the cause, with the engine's text kept.
-        QVERIFY2(run.fact(u"refused"_s).startsWith(u"Не удалось записать в журнал: на диске нет места."_s),
-                 qPrintable(run.describe() + run.fact(u"refused"_s)));
+        QVERIFY2(run.fact(u"refused"_s)
+                     .startsWith(u"Не удалось записать в журнал: на диске нет места."_s),
+            qPrintable(run.describe() + run.fact(u"refused"_s)));
         // The dialog's save: the same clear message, and the dialog stays open with the batch.
         QVERIFY2(run.messages.size() >= 1, qPrintable(run.describe()));
-        QVERIFY2(run.messages.first().startsWith(u"Не удалось записать в журнал: на диске нет места."_s),
-                 qPrintable(run.describe()));
+        QVERIFY2(
+            run.messages.first().startsWith(u"Не удалось записать в журнал: на диске нет места."_s),
+            qPrintable(run.describe()));
         QCOMPARE(run.fact(u"open"_s), u"1"_s);
         QCOMPARE(run.fact(u"shown"_s), u"Партия на полном диске"_s);
         // Nothing committed is lost, nothing half there, and the file is sound.
@@ -1260,7 +1313,8 @@ private slots:
     void damagedTemplate()
     {
         QFETCH(QString, how);
-        const QString source = qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/report/templates/note.fr3"_s;
+        const QString source
+            = qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/report/templates/note.fr3"_s;
         QFile good(source);
         if (!good.open(QIODevice::ReadOnly))
             QSKIP("the card template is not in the source tree");
@@ -1275,9 +1329,12 @@ private slots:
             // In the page footer, which is printed also for a journal without batches.
             const qsizetype at = text.lastIndexOf("</TfrxPageFooter>");
             QVERIFY(at > 0);
-            text.insert(at, "<TfrxMemoView Name=\"MemoStrange\" Left=\"10\" Top=\"2\" Width=\"200\" Height=\"18\" "
-                            "Text=\"[IBTable9.&#34;NAME&#34;] [Frobnicate(1)]\"/>"
-                            "<TfrxChartView Name=\"Chart1\" Left=\"10\" Top=\"20\" Width=\"20\" Height=\"20\"/>");
+            text.insert(at,
+                "<TfrxMemoView Name=\"MemoStrange\" Left=\"10\" Top=\"2\" Width=\"200\" "
+                "Height=\"18\" "
+                "Text=\"[IBTable9.&#34;NAME&#34;] [Frobnicate(1)]\"/>"
+                "<TfrxChartView Name=\"Chart1\" Left=\"10\" Top=\"20\" Width=\"20\" "
+                "Height=\"20\"/>");
         }
         const QString folder = freshPath(u"print"_s);
         QVERIFY(QDir().mkpath(folder));
@@ -1287,13 +1344,17 @@ private slots:
             f.write(text);
         }
         const QString path = freshJournal();
-        const ChildRun run = runChild({u"--start"_s, path, folder}, runEnv(false));
-        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
+        const ChildRun run = runChild({ u"--start"_s, path, folder }, runEnv(false));
+        QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s),
+            qPrintable(run.describe()));
         QVERIFY(run.facts.contains(u"printed"_s));
-        QVERIFY2(!run.fact(u"engine"_s).isEmpty() || !run.messages.isEmpty(), qPrintable(run.describe()));
+        QVERIFY2(!run.fact(u"engine"_s).isEmpty() || !run.messages.isEmpty(),
+            qPrintable(run.describe()));
         // The system adds no message of its own to the engine's.
-        QVERIFY2(run.messages.isEmpty() || run.fact(u"engine"_s).isEmpty(), qPrintable(run.describe()));
-        QCOMPARE(digest(folder + u"/note.fr3"_s), QCryptographicHash::hash(text, QCryptographicHash::Sha256));
+        QVERIFY2(
+            run.messages.isEmpty() || run.fact(u"engine"_s).isEmpty(), qPrintable(run.describe()));
+        QCOMPARE(digest(folder + u"/note.fr3"_s),
+            QCryptographicHash::hash(text, QCryptographicHash::Sha256));
     }
 };
 
@@ -1314,7 +1375,7 @@ int main(int argc, char **argv)
             return childStart(argc, argv, arg(2), arg(3));
         if (role == "--input")
             return childInput(argc, argv, arg(2), arg(3).toInt(), arg(4),
-                              QString::fromUtf8(QByteArray::fromPercentEncoding(argv[5])));
+                QString::fromUtf8(QByteArray::fromPercentEncoding(argv[5])));
         if (role == "--disk-full")
             return childDiskFull(argc, argv, arg(2));
         if (role == "--long") {
