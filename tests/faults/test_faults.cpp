@@ -679,6 +679,22 @@ private:
         p.start(program, all);
     }
 
+    // Whether the ordinary user of the permission cases can run this executable at all (its
+    // build folder may be private to root).
+    QString userCannotRun()
+    {
+        if (!isRoot())
+            return {};
+        if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+            return u"root ignores file modes and setpriv is missing to run as an ordinary user"_s;
+        QProcess p;
+        startChild(p, { u"--probe"_s }, m_env, true);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0
+            || !p.readAllStandardOutput().startsWith("probe"))
+            return u"the test executable cannot be run as an ordinary user (a private build folder?)"_s;
+        return {};
+    }
+
     ChildRun runChild(const QStringList &args, const QProcessEnvironment &env, bool asUser = false,
         int timeoutMs = 120000)
     {
@@ -835,8 +851,14 @@ private slots:
         QTest::newRow("no permission")
             << u"no-permission"_s << true << u"нет прав доступа к файлу."_s << u""_s;
         QTest::newRow("damaged header")
-            << u"damaged"_s << false << u"файл повреждён или не является журналом."_s
+            << u"damaged:0"_s << false << u"файл повреждён или не является журналом."_s
             << u"not a valid database"_s;
+        QTest::newRow("header's structure version overwritten")
+            << u"damaged:16"_s << false << u"файл повреждён или не является журналом."_s
+            << u"unsupported on-disk structure"_s;
+        QTest::newRow("header's page count overwritten")
+            << u"damaged:24"_s << false << u"файл повреждён или не является журналом."_s
+            << u"File size is less than expected"_s;
         QTest::newRow("empty file")
             << u"empty"_s << false << u"файл повреждён или не является журналом."_s
             << u"File size is less than expected"_s;
@@ -853,8 +875,11 @@ private slots:
         QFETCH(bool, asUser);
         QFETCH(QString, firstLine);
         QFETCH(QString, engineWords);
-        if (asUser && isRoot() && QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-            QSKIP("root ignores file modes and setpriv is missing to run as an ordinary user");
+        if (asUser) {
+            const QString why = userCannotRun();
+            if (!why.isEmpty())
+                QSKIP(qPrintable(why));
+        }
 
         const QString folder = userFolder(u"app"_s);
         QString path = folder + u"/vino.fdb"_s;
@@ -868,9 +893,10 @@ private slots:
                 QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             } else if (how == u"no-permission"_s) {
                 QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
-            } else if (how == u"damaged"_s) {
+            } else if (how.startsWith(u"damaged:"_s)) {
                 QVERIFY(f.open(QIODevice::ReadWrite));
-                f.write(QByteArray(64, 'X'));
+                f.seek(how.section(u':', 1).toInt());
+                f.write(QByteArray(how == u"damaged:0"_s ? 64 : 8, '\x07'));
                 f.close();
             } else if (how == u"empty"_s) {
                 QVERIFY(f.resize(0));
@@ -896,9 +922,10 @@ private slots:
         const QString text = run.messages.first();
         const QString head
             = u"Не удалось открыть журнал «%1»: "_s.arg(QDir::toNativeSeparators(path));
-        if (how == u"empty"_s)
-            QEXPECT_FAIL("empty file",
-                "the journal layer gives no reason for a file shorter than its header", Continue);
+        if (how == u"empty"_s || how == u"damaged:24"_s)
+            QEXPECT_FAIL("",
+                "the journal layer gives no reason for a file shorter than its header says",
+                Continue);
         QVERIFY2(text.startsWith(head + firstLine), qPrintable(text));
         // The engine's own text follows on the next lines, unchanged.
         QVERIFY2(text.indexOf(u'\n') > 0 && text.section(u'\n', 1).trimmed().size() > 0,
@@ -1040,6 +1067,9 @@ private slots:
     // '%s'", and what was stored stays as it was.
     void unwritableSettingsFolder()
     {
+        const QString why = userCannotRun();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
         const QString path = userJournal();
         QProcessEnvironment env = runEnv(true);
         const QString config = env.value(u"XDG_CONFIG_HOME"_s);
@@ -1373,6 +1403,10 @@ int main(int argc, char **argv)
         }
         if (role == "--start")
             return childStart(argc, argv, arg(2), arg(3));
+        if (role == "--probe") {
+            fputs("probe\n", stdout);
+            return 0;
+        }
         if (role == "--input")
             return childInput(argc, argv, arg(2), arg(3).toInt(), arg(4),
                 QString::fromUtf8(QByteArray::fromPercentEncoding(argv[5])));
