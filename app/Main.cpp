@@ -13,6 +13,10 @@
 #include "widgets/DBText.h"
 #include "widgets/DataSource.h"
 
+#ifdef BRODILO_HAVE_BACKUP
+#include "app/BackupCommands.h"
+#endif
+
 #if __has_include("windows/EdVino.h")
 #include "windows/EdVino.h"
 #define BRODILO_HAVE_EDVINO 1
@@ -183,6 +187,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     FormDestroy();
+#ifdef BRODILO_HAVE_BACKUP
+    // The day's backup is made while the connection is still there.
+    guarded([&] { m_backup->automaticBackupAtEnd(); });
+#endif
     // The components go in dependency order: the controls and the card read the data sets,
     // the data sets use the connection. Destroying the connection commits the transaction.
     delete takeCentralWidget();
@@ -491,7 +499,22 @@ void TForm1::createMenu()
 
     QMenu *service = bar->addMenu(u"Сервис"_s);
     service->setObjectName(u"N2"_s);
-    item(service, u"OptionsButton"_s, u"Настройка..."_s, {}, &TForm1::OptionsButtonClick);
+    QAction *options =
+            item(service, u"OptionsButton"_s, u"Настройка..."_s, {}, &TForm1::OptionsButtonClick);
+#ifdef BRODILO_HAVE_BACKUP
+    // Backups of the journal follow the options; a restore swaps the file under the lists.
+    m_backup = new BackupCommands(
+            m_db1, this, [this] { FormClose(); },
+            [this] {
+                m_suslo->reopenFetchAll();
+                m_plod->reopenFetchAll();
+            },
+            this);
+    m_backup->setObjectName(u"BackupCommands"_s);
+    m_backup->addTo(service, options);
+#else
+    Q_UNUSED(options);
+#endif
 
     QMenu *help = bar->addMenu(u"Справка"_s);
     help->setObjectName(u"N3"_s);

@@ -44,6 +44,8 @@ class TAboutZel;
 
 namespace brodilo::app {
 
+class BackupCommands;
+
 // The main window: the journal list beside the details of the current batch, and every
 // command of the program. It owns the connection, the transaction, its three data sets, the
 // placement keeper, the skin manager and the batch card; they live exactly as long as it does.
@@ -74,6 +76,7 @@ public:
     settings::TZeStorage *ZeStorage1() const { return m_zeStorage; }
     skins::SkinManager *sSkinManager1() const { return m_skinManager; }
     report::BatchCardReport *frxReport1() const { return m_report; }
+    BackupCommands *backupCommands() const { return m_backup; }
 
     // The commands (buttons, menu items, keys, double click).
     void InsertRecordButtonClick();
@@ -134,6 +137,7 @@ private:
     settings::TZeStorage *m_zeStorage = nullptr;
     skins::SkinManager *m_skinManager = nullptr;
     report::BatchCardReport *m_report = nullptr;
+    BackupCommands *m_backup = nullptr;
 
     widgets::DBGrid *m_grid = nullptr;
     QGroupBox *m_susloGroup = nullptr;

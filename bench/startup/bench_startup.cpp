@@ -207,6 +207,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     g_tmp = &tmp;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(u"data"_s)));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(tmp.filePath(u"fb"_s)));
     journal::Database::prepareEnvironment();
     QApplication app(argc, argv);

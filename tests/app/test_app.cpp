@@ -29,8 +29,10 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -236,6 +238,8 @@ private slots:
     {
         QVERIFY(m_tmp.isValid());
         qputenv("FIREBIRD_LOCK", QFile::encodeName(m_tmp.filePath(u"fb"_s)));
+        // The day's automatic backup at program end goes to the user's data folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_tmp.filePath(u"data"_s)));
         journal::Database::prepareEnvironment();
         setErrorHandler([this](const QString &text) { m_errors << text; });
         widgets::setConfirmHandler([this](const QString &text) {
@@ -311,6 +315,13 @@ private slots:
         QVERIFY(edit->shortcuts().contains(QKeySequence(Qt::Key_Return)));
         QVERIFY(edit->shortcuts().contains(QKeySequence(Qt::Key_Enter)));
         QCOMPARE(remove->shortcut(), QKeySequence(Qt::Key_Delete));
+        QStringList service;
+        for (QAction *a : f->findChild<QMenu *>(u"N2"_s)->actions())
+            service << a->objectName();
+        QCOMPARE(service.value(0), u"OptionsButton"_s);
+#if __has_include("app/BackupCommands.h")
+        QCOMPARE(service, (QStringList{u"OptionsButton"_s, u"BackupButton"_s, u"RestoreButton"_s}));
+#endif
         QCOMPARE(f->sDBGrid1()->model()->headerData(0, Qt::Horizontal).toString(),
                  u"Название вина"_s);
         QCOMPARE(f->sDBGrid1()->model()->headerData(1, Qt::Horizontal).toString(),
@@ -772,6 +783,10 @@ private slots:
         JOURNAL(stored = countBatches(&db));
         QCOMPARE(stored, 1);
         QCOMPARE(m_errors, QStringList());
+#if __has_include("app/BackupCommands.h")
+        // The day's automatic backup was made before the connection closed.
+        QVERIFY(!QDir(m_tmp.filePath(u"data/brodilo/backups"_s)).isEmpty(QDir::Files));
+#endif
     }
 
     // One running program per user; a lock left by a crashed run is taken over.
