@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace brodilo::journal {
@@ -298,6 +300,11 @@ QString restoreBeside(
     const QString &backupFile, const QString &journal, const ServiceProgress &progress)
 {
     const QString local = QDir::fromNativeSeparators(journal);
+    // What an interrupted restore left behind is of no use.
+    const QFileInfo info(local);
+    for (const QString &stale :
+        info.dir().entryList({ info.fileName() + QStringLiteral(".restored*") }, QDir::Files))
+        QFile::remove(info.dir().filePath(stale));
     QString fresh = local + QStringLiteral(".restored");
     for (int n = 2; QFileInfo::exists(fresh); ++n)
         fresh = local + QStringLiteral(".restored-") + QString::number(n);
@@ -321,24 +328,21 @@ void swapInRestored(const QString &restored, const QString &journal)
 {
     const QString local = QDir::fromNativeSeparators(journal);
     const QString bak = local + QStringLiteral(".bak");
-    const QString failure = QStringLiteral("Не удалось заменить журнал «%1» восстановленным: %2");
+    auto fail = [&](const QString &why) {
+        return Error(QStringLiteral("Не удалось заменить журнал «%1» восстановленным: %2 (%3)")
+                         .arg(nativeName(journal), why, QString::fromLocal8Bit(strerror(errno)))
+                         .toStdString());
+    };
     if (QFileInfo::exists(bak) && !QFile::remove(bak))
-        throw Error(failure
-                        .arg(nativeName(journal),
-                            QStringLiteral("старая копия «%1» не удаляется.").arg(nativeName(bak)))
-                        .toStdString());
-    if (QFileInfo::exists(local) && !QFile::rename(local, bak))
-        throw Error(
-            failure
-                .arg(nativeName(journal),
-                    QStringLiteral("журнал не переименовывается в «%1».").arg(nativeName(bak)))
-                .toStdString());
-    if (!QFile::rename(restored, local)) {
-        QFile::rename(bak, local); // the journal goes back where it was
-        throw Error(
-            failure.arg(nativeName(journal), QStringLiteral("новый файл не переименовывается."))
-                .toStdString());
-    }
+        throw fail(QStringLiteral("старая копия «%1» не удаляется").arg(nativeName(bak)));
+    // The previous journal gets its second name first and the new file then takes the name in
+    // one step: whenever the program is stopped, a journal is in place.
+    if (QFileInfo::exists(local)
+        && ::link(QFile::encodeName(local).constData(), QFile::encodeName(bak).constData()) != 0)
+        throw fail(QStringLiteral("журнал не сохраняется как «%1»").arg(nativeName(bak)));
+    if (::rename(QFile::encodeName(restored).constData(), QFile::encodeName(local).constData())
+        != 0)
+        throw fail(QStringLiteral("новый файл не встаёт на место журнала"));
 }
 
 QString defaultBackupName(const QDate &day)

@@ -156,15 +156,35 @@ void fillBatch(journal::DataSet &ds, int round, int n)
 }
 
 // Empty when the row is exactly what save n of round r wrote.
+// Even rounds save through the record dialog: its defaults and its own results then, and the
+// name and note given.
+bool savedByDialog(int round)
+{
+    return round % 2 == 0;
+}
+
 QString batchMismatch(const journal::DataSet &ds, int round, int n)
 {
     QStringList bad;
     auto expect = [&](const char *field, const QVariant &want) {
         const QString name = QString::fromLatin1(field);
         const QVariant got = ds.value(name);
-        if (got.isNull() || got != want)
+        if (got.isNull() || (want.isValid() && got != want))
             bad << u"%1=%2 (want %3)"_s.arg(name, got.toString(), want.toString());
     };
+    if (savedByDialog(round)) {
+        expect("NAME", batchName(round, n));
+        expect("NOTE", batchNote(round, n));
+        expect("SUSLOVOLUME", 1.0);
+        expect("KISLOTAVINO", 0.7);
+        expect("GRADUS", 14.0);
+        for (const char *f : { "PLODID", "SHUGARPLOD", "KISLOTAPLOD", "WATER", "SHUGARALL",
+                 "SHUGARFIRST", "SHUGARLAST", "SUSLOFINAL", "DATABEG" })
+            expect(f, QVariant());
+        if (!ds.isNull(u"DATABEG"_s))
+            expect("DATALAST", ds.asDate(u"DATABEG"_s).addDays(4));
+        return bad.join(u", "_s);
+    }
     expect("PLODID", 1 + n % 12);
     expect("SHUGARPLOD", 8.0 + n / 1000.0);
     expect("NAME", batchName(round, n));
@@ -209,6 +229,47 @@ int childSaver(const QString &path, int round, int count)
     return 0;
 }
 
+void pasteInto(QWidget *w, const QString &text);
+
+// The same burst through the program's record dialog: each save is an "add" showing of the
+// dialog, the name and the note pasted, "Ок" clicked.
+int childDialogSaver(int argc, char **argv, const QString &path, int round, int count)
+{
+    QApplication app(argc, argv);
+    setErrorHandler([](const QString &t) { say("message", t); });
+    journal::Database db;
+    db.setDatabaseName(path);
+    if (!guarded([&] { db.open(); }))
+        return 3;
+    windows::TEdVinoForm form(&db, [](const QVariant &) {});
+    journal::DataSet find;
+    find.setDatabase(&db);
+    find.setSelectSql(u"SELECT ID FROM SUSLO WHERE NAME = :NAME"_s);
+    for (int n = 1; n <= count; ++n) {
+        form.setEditMode(1);
+        QTimer::singleShot(0, &form, [&form, round, n] {
+            pasteInto(form.findChild<QWidget *>(u"sDBEdit1"_s), batchName(round, n));
+            pasteInto(form.findChild<QWidget *>(u"sDBMemo1"_s), batchNote(round, n));
+            QTest::mouseClick(form.findChild<QPushButton *>(u"Button1"_s), Qt::LeftButton);
+            if (form.isVisible())
+                form.reject();
+        });
+        if (form.exec() != QDialog::Accepted)
+            return 4;
+        const bool found = guarded([&] {
+            find.setParam(u"NAME"_s, batchName(round, n));
+            find.open();
+            if (!find.eof())
+                say("saved", u"%1 %2"_s.arg(find.asInteger(u"ID"_s)).arg(n));
+            find.close();
+        });
+        if (!found)
+            return 3;
+    }
+    say("done");
+    return 0;
+}
+
 // Lists every batch: "row <id> <round> <n> <mismatch>".
 int childDump(const QString &path)
 {
@@ -239,6 +300,21 @@ int childDump(const QString &path)
         return 3;
     }
     say("done");
+    return 0;
+}
+
+// Restores the journal from a backup beside it and swaps it in, as the restore command does.
+int childRestore(const QString &backup, const QString &path)
+{
+    try {
+        const QString restored = journal::restoreBeside(backup, path);
+        say("restored");
+        journal::swapInRestored(restored, path);
+    } catch (const std::exception &e) {
+        say("message", QString::fromUtf8(e.what()));
+        return 3;
+    }
+    say("swapped");
     return 0;
 }
 
@@ -756,7 +832,8 @@ private slots:
         m_env.remove(u"XDG_DATA_HOME"_s);
     }
 
-    // The saving process is killed at random moments during bursts of 200 saves, 20 times:
+    // The saving process is killed at random moments during bursts of 200 saves, 20 times, half
+    // of them through the data layer alone and half through the record dialog:
     // every save it reported done is in the journal exactly as written, nothing else is there
     // but at most the one save that was being committed, and the file validates each time.
     void killedDuringSaves()
@@ -767,7 +844,8 @@ private slots:
         int killedMidway = 0;
         for (int round = 1; round <= 20; ++round) {
             QProcess saver;
-            startChild(saver, { u"--saver"_s, path, QString::number(round), u"200"_s }, m_env);
+            const QString role = savedByDialog(round) ? u"--dialog-saver"_s : u"--saver"_s;
+            startChild(saver, { role, path, QString::number(round), u"200"_s }, m_env);
             QVERIFY(saver.waitForStarted());
             const int killAfter = int(rng.bounded(1, 200));
             ChildRun run;
@@ -834,6 +912,73 @@ private slots:
             QFAIL(e.what());
         }
         QCOMPARE(findings, QStringList());
+    }
+
+    // A restore killed at random moments: a journal is always in place and sound, holding
+    // either what it held or exactly the backup; a finished restore keeps the previous
+    // journal as vino.fdb.bak and leaves nothing else behind.
+    void killedDuringRestore()
+    {
+        const QString path = freshJournal();
+        const QString backup = freshPath(u"copy"_s) + u".fbk"_s;
+        auto save = [&](int round, int count) {
+            const ChildRun r = runChild(
+                { u"--saver"_s, path, QString::number(round), QString::number(count) }, m_env);
+            return r.facts.contains(u"done"_s);
+        };
+        auto ids = [&](const QString &file, QString *failure) {
+            const QMap<int, Row> rows = dumpJournal(file, failure);
+            return QSet<int>(rows.keyBegin(), rows.keyEnd());
+        };
+        QVERIFY(save(0, 3));
+        QProcess gbak;
+        gbak.setProcessEnvironment(m_env);
+        gbak.setProcessChannelMode(QProcess::MergedChannels);
+        gbak.start(u"gbak"_s, { u"-b"_s, u"-user"_s, u"SYSDBA"_s, path, backup });
+        QVERIFY(gbak.waitForFinished(60000));
+        QVERIFY2(gbak.exitCode() == 0, gbak.readAll().constData());
+        QString failure;
+        const QSet<int> backedUp = ids(path, &failure);
+        QCOMPARE(backedUp.size(), 3);
+
+        QRandomGenerator rng(1231);
+        int swaps = 0;
+        for (int round = 1; round <= 8; ++round) {
+            QVERIFY(save(round, 2));
+            const QSet<int> before = ids(path, &failure);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QProcess restore;
+            startChild(restore, { u"--restore"_s, backup, path }, m_env);
+            QVERIFY(restore.waitForStarted());
+            const bool finished = restore.waitForFinished(int(rng.bounded(20, 600)));
+            if (!finished) {
+                restore.kill();
+                restore.waitForFinished();
+            }
+            const QByteArray out = restore.readAllStandardOutput();
+            QVERIFY2(
+                QFileInfo::exists(path), qPrintable(u"round %1: no journal in place"_s.arg(round)));
+            QCOMPARE(gfixFindings(path, m_env), QString());
+            const QSet<int> now = ids(path, &failure);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY2(now == before || now == backedUp, qPrintable(u"round %1"_s.arg(round)));
+            if (now == backedUp) {
+                ++swaps;
+                QCOMPARE(ids(path + u".bak"_s, &failure), before);
+            }
+            if (out.contains("swapped"))
+                QCOMPARE(now, backedUp);
+        }
+        // One that runs to its end: nothing left beside the journal but the previous one.
+        QVERIFY(save(9, 2));
+        const QSet<int> before = ids(path, &failure);
+        const ChildRun full = runChild({ u"--restore"_s, backup, path }, m_env);
+        QVERIFY2(full.facts.contains(u"swapped"_s), qPrintable(full.describe()));
+        QCOMPARE(ids(path, &failure), backedUp);
+        QCOMPARE(ids(path + u".bak"_s, &failure), before);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+            (QStringList{ u"vino.fdb"_s, u"vino.fdb.bak"_s }));
+        qInfo("%d of 8 interrupted restores had swapped the copy in", swaps);
     }
 
     void journalUnusable_data()
@@ -1393,8 +1538,10 @@ int main(int argc, char **argv)
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
         const QByteArray role = argv[1];
         auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
-        if (role == "--saver" || role == "--dump" || role == "--hold") {
+        if (role == "--saver" || role == "--dump" || role == "--hold" || role == "--restore") {
             QCoreApplication core(argc, argv);
+            if (role == "--restore")
+                return childRestore(arg(2), arg(3));
             if (role == "--saver")
                 return childSaver(arg(2), arg(3).toInt(), arg(4).toInt());
             if (role == "--dump")
@@ -1403,6 +1550,8 @@ int main(int argc, char **argv)
         }
         if (role == "--start")
             return childStart(argc, argv, arg(2), arg(3));
+        if (role == "--dialog-saver")
+            return childDialogSaver(argc, argv, arg(2), arg(3).toInt(), arg(4).toInt());
         if (role == "--probe") {
             fputs("probe\n", stdout);
             return 0;
