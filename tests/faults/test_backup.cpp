@@ -100,6 +100,41 @@ class TestBackup : public QObject
 private:
     QTemporaryDir m_tmp;
     int m_seq = 0;
+    // The private server of serverJournal(), when one could be started.
+    QString m_serverRoot;
+    int m_serverPort = 0;
+    QString m_serverPassword;
+    QString m_serverProblem;
+
+    void startServer()
+    {
+        const QString script
+            = qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/scripts/fbserver.sh"_s;
+        if (!QFileInfo::exists(script)) {
+            m_serverProblem = u"scripts/fbserver.sh is missing"_s;
+            return;
+        }
+        QProcess start;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"FBSERVER_OWNER"_s, QString::number(QCoreApplication::applicationPid()));
+        start.setProcessEnvironment(env);
+        start.start(u"bash"_s, { script, u"start"_s, m_tmp.filePath(u"server"_s) });
+        if (!start.waitForFinished(60000) || start.exitCode() != 0) {
+            m_serverProblem = QString::fromUtf8(start.readAllStandardError()).trimmed();
+            return;
+        }
+        for (const QString &line : QString::fromUtf8(start.readAllStandardOutput()).split(u'\n')) {
+            const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+            if (key == u"FBSERVER_ROOT"_s)
+                m_serverRoot = value;
+            else if (key == u"FBSERVER_PORT"_s)
+                m_serverPort = value.toInt();
+            else if (key == u"FBSERVER_PASSWORD"_s)
+                m_serverPassword = value;
+        }
+        if (m_serverPort == 0)
+            m_serverProblem = u"fbserver.sh printed no port"_s;
+    }
 
     QString freshPath(const QString &stem)
     {
@@ -301,6 +336,59 @@ private slots:
         JOURNAL(names = batchNames(restored));
         QCOMPARE(names, QStringList{ u"A"_s });
         qunsetenv("XDG_DATA_HOME");
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_serverRoot.isEmpty())
+            QProcess::execute(u"bash"_s,
+                { qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/scripts/fbserver.sh"_s, u"stop"_s,
+                    m_serverRoot });
+    }
+
+    // A journal on a server: backup, restore and validation go through that server's service
+    // manager with the user's own login; a wrong password is refused with our first line.
+    void serverJournal()
+    {
+        startServer();
+        if (m_serverPort == 0)
+            QSKIP(qPrintable(u"no private Firebird server: "_s + m_serverProblem));
+        const QString path = journalWith({ u"Общий 1"_s, u"Общий 2"_s });
+        const QString host = u"127.0.0.1/%1:"_s.arg(m_serverPort);
+        const journal::ServiceLogin login{ u"SYSDBA"_s, m_serverPassword };
+        const QString fbk = freshPath(u"server-copy"_s) + u".fbk"_s;
+        QStringList progress;
+        JOURNAL(journal::backupJournal(
+            host + path, fbk, [&](const QString &l) { progress << l; }, login));
+        QVERIFY(QFileInfo(fbk).size() > 0);
+        QVERIFY(!progress.isEmpty());
+
+        const QString restored = freshPath(u"server-restored"_s) + u".fdb"_s;
+        JOURNAL(journal::restoreJournal(fbk, host + restored, {}, login));
+        QStringList findings{ u"not run"_s };
+        JOURNAL(findings = journal::validateJournal(host + restored, login));
+        QCOMPARE(findings, QStringList());
+        {
+            journal::Database db;
+            db.setDatabaseName(host + restored);
+            db.setUserName(u"SYSDBA"_s);
+            db.setPassword(m_serverPassword);
+            JOURNAL(db.open());
+            QStringList names;
+            JOURNAL(names = batchNames(db));
+            QCOMPARE(names, (QStringList{ u"Общий 1"_s, u"Общий 2"_s }));
+        }
+
+        QString error;
+        try {
+            journal::backupJournal(host + path, freshPath(u"refused"_s) + u".fbk"_s, {},
+                { u"SYSDBA"_s, m_serverPassword + u"x"_s });
+        } catch (const journal::DatabaseError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(
+            error.startsWith(u"Не удалось сделать резервную копию журнала"_s), qPrintable(error));
+        QVERIFY2(error.contains(u"password"_s, Qt::CaseInsensitive), qPrintable(error));
     }
 
     void defaultName()
