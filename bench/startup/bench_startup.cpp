@@ -156,7 +156,7 @@ void BM_EmptyWindowAndRawFetch(benchmark::State &state)
     }
 }
 
-// One page down in the 100 000-row list, painted.
+// One page down in the 100 000-row list, painted; rows_read tells how far the reading got.
 void BM_ScrollLongList(benchmark::State &state)
 {
     app::TForm1::setJournalPath(journalWith(100000));
@@ -169,10 +169,12 @@ void BM_ScrollLongList(benchmark::State &state)
         first.wait();
     }
     QScrollBar *bar = grid->verticalScrollBar();
+    // Paging down reads more rows only when the end of what was read is reached.
     for (auto _ : state) {
-        if (bar->value() >= bar->maximum() - bar->pageStep())
+        if (bar->value() == bar->maximum() && !grid->model()->canFetchMore(QModelIndex()))
             bar->setValue(0);
-        bar->setValue(bar->value() + bar->pageStep());
+        else
+            bar->setValue(qMin(bar->value() + bar->pageStep(), bar->maximum()));
         grid->viewport()->repaint();
     }
     state.counters["rows_read"] = form->FIBDSSuslo()->recordCount();
