@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace brodilo::widgets {
 
@@ -78,6 +80,30 @@ int DBDateEdit::dateValue() const
     if (!textComplete() || !m_accepted.isValid())
         return 0;
     return dayNumber(m_accepted);
+}
+
+QSize DBDateEdit::minimumSizeHint() const
+{
+    ensurePolished();
+    const QSize base = QLineEdit::minimumSizeHint();
+    const QFontMetrics fm(font());
+    const int iconSize = style()->pixelMetric(QStyle::PM_LineEditIconSize, nullptr, this);
+    const int iconMargin = style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, this);
+    // The line edit's own inner margins (2 each side) and a cursor's width.
+    const QMargins margins = textMargins();
+    const int text = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * 2 + 2 + margins.left()
+        + margins.right() + iconSize + 6 + iconMargin;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed
+        = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fm.height()), this);
+    return { qMax(base.width(), framed.width()), base.height() };
+}
+
+QSize DBDateEdit::sizeHint() const
+{
+    const QSize base = QLineEdit::sizeHint();
+    return { qMax(base.width(), minimumSizeHint().width()), base.height() };
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent *event)

@@ -30,6 +30,11 @@ public:
     QCalendarWidget *calendar() const { return m_calendar; }
     void pickDate(const QDate &date);
 
+    // Room for a whole date beside the calendar button, in the current style (a skin's
+    // padding and borders included).
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override; // Alt+Down or F4 opens the calendar
     QString fieldText() const override;

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimerEvent>
+#include <QToolTip>
 
 namespace brodilo::widgets {
 
@@ -976,6 +978,32 @@ bool DBGrid::handleKey(QKeyEvent *event, bool fromEditor)
         return true;
     }
     syncFromDataSet();
+    return true;
+}
+
+bool DBGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    // A value cut at the end of a narrow column shows in full under the mouse.
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    QString full;
+    if (index.isValid() && index != m_editIndex) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        const QSize needed = itemDelegateForIndex(index)->sizeHint(option, index);
+        if (!text.isEmpty() && needed.width() > option.rect.width())
+            full = text;
+    }
+    if (full.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), full, viewport(), visualRect(index));
+    }
     return true;
 }
 

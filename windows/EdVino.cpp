@@ -110,11 +110,26 @@ void paintInput(QWidget *w, const QColor &base)
     w->setPalette(p);
 }
 
+// The captions of the calculation's inputs are blue. A skin colours every caption through
+// its style sheet; there they take the skin's own accent, so they stand out and stay legible
+// on a dark skin too.
 void paintBlue(QLabel *label)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label->setPalette(p);
+    label->setProperty("calcInput", true);
+    if (qApp->styleSheet().isEmpty()) {
+        if (!label->styleSheet().isEmpty())
+            label->setStyleSheet(QString());
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        label->setPalette(p);
+        return;
+    }
+    const QPalette app = QApplication::palette();
+    const QString sheet = QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+                              .arg(app.color(QPalette::Active, QPalette::Link).name(),
+                                  app.color(QPalette::Disabled, QPalette::WindowText).name());
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 QString hintLines(std::initializer_list<const char16_t *> lines)
@@ -356,15 +371,12 @@ void TEdVinoForm::buildForm()
         { "Label7", QStringLiteral("Кислотность вина, %:"), m_edit[6], true },
         { "Label5", QStringLiteral("Градус:"), m_edit[7], true },
     };
-    // Wide enough for a whole date beside its calendar button and a usual fruit name.
-    const QFontMetrics fm(font());
-    const int inputWidth
-        = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fm.height() + 16;
+    // The column is as wide as its widest input needs in the current style: the date input
+    // with its calendar button, the lookup with a long fruit name.
     m_lookup->setMinimumContentsLength(16);
     m_lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     int r = 0;
     for (const Row &row : rows) {
-        row.input->setMinimumWidth(qMax(row.input->minimumWidth(), inputWidth));
         QLabel *l = label(row.name, row.text, m_group1);
         l->setBuddy(row.input);
         if (row.blue) {
@@ -437,7 +449,6 @@ void TEdVinoForm::buildForm()
     };
     r = 0;
     for (const auto &[name, text, input] : stageRows) {
-        input->setMinimumWidth(inputWidth);
         QLabel *l = label(name, text, m_group3);
         l->setBuddy(input);
         g3->addWidget(l, r, 0);
@@ -535,6 +546,20 @@ void TEdVinoForm::FormCreate()
         }
     }
     m_suppressRecalc = false;
+}
+
+void TEdVinoForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // A skin switched on, off or to another one.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        guarded([&] {
+            for (QLabel *l : findChildren<QLabel *>()) {
+                if (l->property("calcInput").toBool())
+                    paintBlue(l);
+            }
+        });
+    }
 }
 
 void TEdVinoForm::showEvent(QShowEvent *event)

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace brodilo::windows {
@@ -115,26 +116,36 @@ void TPlodForm::FormActivate()
     fitColumnTitles();
 }
 
-// The designed widths were made for a narrower font. A column whose title would be cut is
-// widened, and the columns with room to spare give that width back, so the designed total
-// still fits the grid.
+// The designed widths were made for a narrower font. Each column is made wide enough for its
+// title, measured in the current style (a skin's padding counts), and the name column for the
+// names; what that adds beyond the grid's width is taken back from the number columns' spare
+// room, then from the names.
 void TPlodForm::fitColumnTitles()
 {
     const QAbstractItemModel *model = m_grid->model();
-    const QFontMetrics fm(m_grid->horizontalHeader()->font());
+    const QAbstractItemView *view = m_grid;
+    QHeaderView *header = m_grid->horizontalHeader();
     const int count = model->columnCount();
-    QList<int> width(count), need(count);
-    int excess = 0;
+    if (count == 0)
+        return;
+    QList<int> width(count), floor(count);
+    int total = 0;
     for (int col = 0; col < count; ++col) {
-        need[col] = fm.horizontalAdvance(model->headerData(col, Qt::Horizontal).toString()) + 16;
-        width[col] = m_grid->columnWidth(col);
-        if (width[col] < need[col]) {
-            excess += need[col] - width[col];
-            width[col] = need[col];
-        }
+        const int title = header->sectionSizeHint(col);
+        const int content = view->sizeHintForColumn(col);
+        width[col] = qMax(m_grid->columnWidth(col), title);
+        // Names may be cut where nothing else fits; numbers and titles may not.
+        floor[col] = col == 0 ? title : qMax(title, content);
+        if (col == 0)
+            width[col] = qMax(width[col], content);
+        total += width[col];
     }
+    // A scroll bar may yet appear when more rows are read.
+    const int room = m_grid->viewport()->width()
+        - m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    int excess = total - room;
     for (int col = count - 1; col >= 0 && excess > 0; --col) {
-        const int give = qMin(excess, qMax(0, width[col] - need[col]));
+        const int give = qMin(excess, qMax(0, width[col] - floor[col]));
         width[col] -= give;
         excess -= give;
     }
@@ -142,6 +153,14 @@ void TPlodForm::fitColumnTitles()
         if (m_grid->columnWidth(col) != width[col])
             m_grid->setColumnWidth(col, width[col]);
     }
+}
+
+void TPlodForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // A skin switched on, off or to another one measures the titles anew.
+    if (event->type() == QEvent::StyleChange && m_table && m_table->active())
+        guarded([&] { fitColumnTitles(); });
 }
 
 // Closing keeps what was typed: a changed or new row is posted first (an appended row with

@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -402,6 +404,36 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 0);
         ds->close();
         QVERIFY(!grid->currentIndex().isValid());
+    }
+
+    void cutValuesShowInFullAsHint_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("cut") << 30 << "row 2";
+        QTest::newRow("whole") << 200 << "";
+    }
+
+    void cutValuesShowInFullAsHint()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, hint);
+        auto ds = numbers(5);
+        DataSource source;
+        source.setDataSet(ds.get());
+        DBGrid grid;
+        grid.addColumn(QStringLiteral("NAME"), QString(), width);
+        grid.setDataSource(&source);
+        grid.setReadOnly(true);
+        grid.resize(300, 200);
+        ds->open();
+        activate(grid);
+        const QRect cell = grid.visualRect(grid.model()->index(1, 0));
+        QHelpEvent help(
+            QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid.viewport(), &help);
+        QCOMPARE(QToolTip::text(), hint);
+        QToolTip::hideText();
     }
 
     void scrollingFetchesWithoutMovingTheRow()

@@ -6,6 +6,7 @@
 #include "journal/DataSet.h"
 #include "journal/Database.h"
 #include "journal/NewJournal.h"
+#include "skins/SkinManager.h"
 #include "widgets/Confirm.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -115,6 +117,10 @@ private slots:
     void okWritesOnlyAChangedBatch();
     void secondPortionCaptionFollowsTheLocale_data();
     void secondPortionCaptionFollowsTheLocale();
+    void looksUnderSkins_data();
+    void looksUnderSkins();
+    void screenshots_data();
+    void screenshots();
 
 private:
     void makeJournal(bool withFruits);
@@ -756,7 +762,7 @@ void TestEdVino::failedSaveKeepsEverythingTyped()
 }
 
 // Every caption and value fits where the layout put it, at the designed size and at its
-// smallest. With BRODILO_SCREENSHOT_DIR set the add mode is saved there as a picture.
+// smallest. With BRODILO_SCREENSHOT_DIR set the longest hint is saved there as a picture.
 void TestEdVino::layoutShowsEveryText()
 {
     makeJournal(true);
@@ -792,7 +798,6 @@ void TestEdVino::layoutShowsEveryText()
         QApplication::processEvents();
         const QString suffix
             = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? u"-200"_s : QString();
-        QVERIFY(dlg->grab().save(dir + u"/edvino-add"_s + suffix + u".png"_s));
         // The hint of the degree input, the longest of them.
         QWidget *edit7 = dlg->findChild<QWidget *>(QStringLiteral("sDBEdit7"));
         QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), edit7->mapToGlobal(QPoint(4, 4)));
@@ -941,5 +946,90 @@ void TestEdVino::secondPortionCaptionFollowsTheLocale()
     QCOMPARE(shown, caption);
 }
 
+void TestEdVino::looksUnderSkins_data()
+{
+    QTest::addColumn<QString>("skin"); // empty: the plain look
+    QTest::addColumn<QColor>("blue"); // of the captions the calculation needs
+    QTest::newRow("plain") << QString() << QColor(0, 0, 255);
+    QTest::newRow("dark") << u"Тёмная"_s << QColor(u"#7ca3d6"_s);
+    QTest::newRow("bordeaux") << u"Бордо"_s << QColor(u"#7a1d2e"_s);
+}
+
+// The blue captions keep standing out when a skin colours every caption, also after the skin
+// changes while the dialog exists; the inputs get the room their text needs in every look.
+void TestEdVino::looksUnderSkins()
+{
+    QFETCH(QString, skin);
+    QFETCH(QColor, blue);
+    makeJournal(true);
+    skins::SkinManager look;
+    look.setSkinName(u"FM (internal)"_s);
+    auto dlg = openDialog(1, 0);
+    if (skin.isEmpty())
+        look.setActive(false);
+    else
+        look.setSkinName(skin);
+    QApplication::processEvents();
+    for (const char *name : { "Label8", "Label6", "Label4", "Label7", "Label5" }) {
+        auto *l = child<QLabel>(*dlg, QString::fromUtf8(name));
+        QCOMPARE(l->palette().color(QPalette::WindowText), blue);
+    }
+    QVERIFY(child<QLabel>(*dlg, u"Label1"_s)->palette().color(QPalette::WindowText) != blue);
+    for (QWidget *input : dlg->findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(input) || qobject_cast<QComboBox *>(input)) {
+            if (input->isVisibleTo(dlg.get()) && input->parentWidget() != dlg.get()
+                && !qobject_cast<QComboBox *>(input->parentWidget()))
+                QVERIFY2(input->width() >= input->minimumSizeHint().width(),
+                    qPrintable(input->objectName()));
+        }
+    }
+    auto *lookup = child<QComboBox>(*dlg, u"sDBLookupComboBox1"_s);
+    QVERIFY(lookup->width() >= lookup->sizeHint().width());
+    runStep(*dlg, u"click:Button2"_s);
+}
+
+void TestEdVino::screenshots_data()
+{
+    QTest::addColumn<QString>("skin"); // empty: the plain look
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("plain") << QString() << QString();
+    QTest::newRow("FM") << u"FM (internal)"_s << u"-fm"_s;
+    QTest::newRow("dark") << u"Тёмная"_s << u"-dark"_s;
+    QTest::newRow("bordeaux") << u"Бордо"_s << u"-bordeaux"_s;
+}
+
+// Pictures of the add and change modes for the documentation, taken when
+// BRODILO_SCREENSHOT_DIR is set; "-200" is added under QT_SCALE_FACTOR=2.
+void TestEdVino::screenshots()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, suffix);
+    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRODILO_SCREENSHOT_DIR is not set");
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? u"-200"_s : QString();
+    skins::SkinManager look;
+    if (skin.isEmpty())
+        look.setActive(false);
+    else
+        look.setSkinName(skin);
+    makeJournal(true);
+    const int id = seedBatch();
+    for (int mode : { 1, 2 }) {
+        auto dlg = openDialog(mode, id);
+        if (mode == 2) {
+            runStep(*dlg, u"clear:sDBMemo1"_s);
+            runStep(*dlg, u"type:sDBMemo1:Сок отжат на прессе, мезга настояна сутки."_s);
+            runStep(*dlg, u"focus:sDBEdit1"_s);
+        }
+        QApplication::processEvents();
+        const QString name = mode == 1 ? u"/edvino-add"_s : u"/edvino-change"_s;
+        QVERIFY(dlg->grab().save(dir + name + suffix + scale + u".png"_s));
+        runStep(*dlg, u"click:Button2"_s);
+    }
+    QCOMPARE(m_errors, QStringList());
+}
+
 QTEST_MAIN(TestEdVino)
+
 #include "test_edvino.moc"

@@ -7,6 +7,7 @@
 #include "journal/NewJournal.h"
 #include "settings/SettingsStore.h"
 #include "settings/ZeStorage.h"
+#include "skins/SkinManager.h"
 #include "widgets/Confirm.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
@@ -92,6 +93,8 @@ private slots:
     void closingWithFailedPostStaysOpen();
     void placementRestoredMinimisedOpensNormal();
     void windowLooks();
+    void screenshots_data();
+    void screenshots();
 
 private:
     void makeJournal();
@@ -559,15 +562,50 @@ void TestPlod::windowLooks()
     QApplication::processEvents();
     QCOMPARE(form.sDBGrid1()->size(), before + QSize(100, 80));
 
-    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        form.resize(366, 441);
-        QApplication::processEvents();
-        const QString suffix
-            = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? QStringLiteral("-200") : QString();
-        QVERIFY(form.grab().save(dir + QStringLiteral("/plod") + suffix + QStringLiteral(".png")));
-    }
     form.close();
+}
+
+void TestPlod::screenshots_data()
+{
+    QTest::addColumn<QString>("skin"); // empty: the plain look
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("plain") << QString() << QString();
+    QTest::newRow("FM") << QStringLiteral("FM (internal)") << QStringLiteral("-fm");
+    QTest::newRow("dark") << QStringLiteral("Тёмная") << QStringLiteral("-dark");
+    QTest::newRow("bordeaux") << QStringLiteral("Бордо") << QStringLiteral("-bordeaux");
+}
+
+// Pictures for the documentation, taken when BRODILO_SCREENSHOT_DIR is set: the directory at
+// its designed size with a fruit being renamed; "-200" is added under QT_SCALE_FACTOR=2.
+void TestPlod::screenshots()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, suffix);
+    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRODILO_SCREENSHOT_DIR is not set");
+    const QString scale
+        = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? QStringLiteral("-200") : QString();
+    skins::SkinManager look;
+    if (skin.isEmpty())
+        look.setActive(false);
+    else
+        look.setSkinName(skin);
+    TPlodForm form(m_db.get(), nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(366, 441);
+    form.sDBGrid1()->setFocus();
+    QTest::keyClick(form.sDBGrid1(), Qt::Key_Down);
+    QTest::keyClick(form.sDBGrid1(), Qt::Key_F2);
+    typeText(form.sDBGrid1(), QStringLiteral(" садовая"));
+    QApplication::processEvents();
+    QVERIFY(
+        form.grab().save(dir + QStringLiteral("/plod") + suffix + scale + QStringLiteral(".png")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    form.close();
+    QCOMPARE(m_errors, QStringList());
 }
 
 QTEST_MAIN(TestPlod)
