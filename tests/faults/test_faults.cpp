@@ -729,7 +729,9 @@ private:
             env.insert(u"XDG_RUNTIME_DIR"_s, userFolder(u"run"_s));
             ::chmod(QFile::encodeName(env.value(u"XDG_RUNTIME_DIR"_s)).constData(), 0700);
             env.insert(u"HOME"_s, userFolder(u"home"_s));
+            env.insert(u"XDG_DATA_HOME"_s, userFolder(u"data"_s));
         } else {
+            env.insert(u"XDG_DATA_HOME"_s, freshPath(u"data"_s));
             env.insert(u"XDG_CONFIG_HOME"_s, freshPath(u"config"_s));
             env.insert(u"XDG_RUNTIME_DIR"_s, freshPath(u"run"_s));
             QDir().mkpath(env.value(u"XDG_RUNTIME_DIR"_s));
@@ -1056,7 +1058,8 @@ private slots:
         const QByteArray before = digest(path);
         const QDateTime modified = QFileInfo(path).lastModified();
 
-        ChildRun run = runChild({ u"--start"_s, path }, runEnv(asUser), asUser);
+        const QProcessEnvironment env = runEnv(asUser);
+        ChildRun run = runChild({ u"--start"_s, path }, env, asUser);
         if (holder) {
             holder->kill();
             holder->waitForFinished();
@@ -1089,6 +1092,9 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
         if (how == u"held"_s)
             QCOMPARE(gfixFindings(path, m_env), QString());
+        // No backup is tried at program end of a journal that never opened.
+        QVERIFY(!QFileInfo::exists(env.value(u"XDG_DATA_HOME"_s) + u"/brodilo/backups"_s)
+            || QDir(env.value(u"XDG_DATA_HOME"_s) + u"/brodilo/backups"_s).isEmpty());
     }
 
     // A second start of the program is refused before it touches anything: it neither writes
@@ -1201,11 +1207,16 @@ private slots:
             QFAIL(e.what());
         }
         qunsetenv("XDG_CONFIG_HOME");
-        const ChildRun run = runChild({ u"--start"_s, freshJournal() }, env);
+        const QString path = freshJournal();
+        const ChildRun run = runChild({ u"--start"_s, path }, env);
         QVERIFY2(run.exitCode == 0 && run.facts.contains(u"end"_s), qPrintable(run.describe()));
         QCOMPARE(run.messages.value(0), text);
         QCOMPARE(run.fact(u"connected"_s), u"1"_s);
         QCOMPARE(run.fact(u"lists"_s), u"1 1"_s);
+        // A normal end of the program made the day's backup of the journal.
+        const QString made = env.value(u"XDG_DATA_HOME"_s) + u"/brodilo/backups/"_s
+            + journal::defaultBackupName(QDate::currentDate());
+        QVERIFY2(QFileInfo(made).size() > 0, qPrintable(made));
     }
 
     // A settings folder that cannot be written: the refused write says "Failed to set data for
