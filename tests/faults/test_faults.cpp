@@ -1534,11 +1534,10 @@ private slots:
         QVERIFY2(run.finished && run.exitCode == 0 && run.facts.contains(u"end"_s),
             qPrintable(run.describe()));
         QVERIFY(run.facts.contains(u"printed"_s));
-        QVERIFY2(!run.fact(u"engine"_s).isEmpty() || !run.messages.isEmpty(),
-            qPrintable(run.describe()));
-        // The system adds no message of its own to the engine's.
-        QVERIFY2(
-            run.messages.isEmpty() || run.fact(u"engine"_s).isEmpty(), qPrintable(run.describe()));
+        // The engine's own message window tells what is wrong; the system adds none of its own.
+        QVERIFY2(!run.fact(u"engine"_s).isEmpty(), qPrintable(run.describe()));
+        QVERIFY2(run.messages.isEmpty(), qPrintable(run.describe()));
+        qInfo("%s", qPrintable(run.fact(u"engine"_s).left(300)));
         QCOMPARE(digest(folder + u"/note.fr3"_s),
             QCryptographicHash::hash(text, QCryptographicHash::Sha256));
     }
