@@ -1,7 +1,9 @@
 #include "app/Application.h"
 #include "app/Main.h"
 #include "app/Program.h"
+#include "report/designer/Designer.h"
 
+#include <QLocale>
 #include <QMessageBox>
 
 int main(int argc, char **argv)
@@ -9,9 +11,14 @@ int main(int argc, char **argv)
     using namespace brodilo::app;
     choosePlatform();
     Application app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Бродило"));
+    // No application display name: Qt would append it to every window's title, and the
+    // windows' captions are their own.
     app.setDesktopFileName(QStringLiteral("brodilo"));
     installQtTranslations(app);
+    // A machine without a configured locale (C/POSIX) gets the Russian conventions the program
+    // speaks in: decimal comma, dd.MM.yyyy, grouping with a space.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     // Before anything touches the journal or the settings: the engine would refuse the
     // journal file anyway, with a worse message.
@@ -23,6 +30,7 @@ int main(int argc, char **argv)
     }
 
     installMessageBoxErrorHandler();
+    brodilo::report::designer::installReportDesigner();
     int result = 0;
     {
         Program program;
