@@ -391,6 +391,10 @@ QWidget *DBGridDelegate::createEditor(
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("cellEditor"));
     editor->setFrame(false);
+    // A skin pads and rounds its inputs; in a cell that room would scroll the text away.
+    if (!qApp->styleSheet().isEmpty())
+        editor->setStyleSheet(
+            QStringLiteral("QLineEdit { padding: 0px 1px; margin: 0px; border-radius: 0px; }"));
     if (const auto align = index.data(Qt::TextAlignmentRole); align.isValid())
         editor->setAlignment(align.value<Qt::Alignment>());
     m_grid->editorCreated(editor, index);

@@ -19,6 +19,19 @@ namespace brodilo::windows {
 
 using journal::DataSetState;
 
+namespace {
+
+const QSize kDesignedSize(366, 441);
+
+// What a column needs for its whole title: the header's own measure, and a space more, as at
+// 200 % a title's glyphs can come out a pixel wider than measured.
+int titleWidth(const QHeaderView *header, int column)
+{
+    return header->sectionSizeHint(column) + header->fontMetrics().horizontalAdvance(u' ');
+}
+
+} // namespace
+
 TPlodForm::TPlodForm(journal::Database *db, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PlodForm"));
@@ -78,7 +91,7 @@ TPlodForm::TPlodForm(journal::Database *db, QWidget *parent) : QDialog(parent)
     m_storage->setActive(true);
 
     // The designed place and size; a stored placement replaces them.
-    resize(366, 441);
+    resize(kDesignedSize);
     move(763, 146);
     guarded([&] { FormCreate(); });
 }
@@ -131,7 +144,7 @@ void TPlodForm::fitColumnTitles()
     QList<int> width(count), floor(count);
     int total = 0;
     for (int col = 0; col < count; ++col) {
-        const int title = header->sectionSizeHint(col);
+        const int title = titleWidth(header, col);
         const int content = view->sizeHintForColumn(col);
         width[col] = qMax(m_grid->columnWidth(col), title);
         // Names may be cut where nothing else fits; numbers and titles may not.
@@ -144,11 +157,21 @@ void TPlodForm::fitColumnTitles()
     const int room = m_grid->viewport()->width()
         - m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
     int excess = total - room;
-    for (int col = count - 1; col >= 0 && excess > 0; --col) {
+    for (int col = count - 1; col >= 1 && excess > 0; --col) {
         const int give = qMin(excess, qMax(0, width[col] - floor[col]));
         width[col] -= give;
         excess -= give;
     }
+    // Names still cut in a window of the designed width (a skin's wider titles took their
+    // room): the window grows by what they miss. A width the user chose stays, and the names
+    // give way there.
+    if (excess > 0 && this->width() <= kDesignedSize.width()
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        resize(this->width() + excess, height());
+        excess = 0;
+    }
+    if (excess > 0)
+        width[0] -= qMin(excess, qMax(0, width[0] - floor[0]));
     for (int col = 0; col < count; ++col) {
         if (m_grid->columnWidth(col) != width[col])
             m_grid->setColumnWidth(col, width[col]);

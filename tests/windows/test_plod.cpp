@@ -575,8 +575,8 @@ void TestPlod::screenshots_data()
     QTest::newRow("bordeaux") << QStringLiteral("Бордо") << QStringLiteral("-bordeaux");
 }
 
-// Pictures for the documentation, taken when BRODILO_SCREENSHOT_DIR is set: the directory at
-// its designed size with a fruit being renamed; "-200" is added under QT_SCALE_FACTOR=2.
+// Pictures for the documentation, taken when BRODILO_SCREENSHOT_DIR is set: the directory as
+// it opens, with a fruit being renamed; "-200" is added under QT_SCALE_FACTOR=2.
 void TestPlod::screenshots()
 {
     QFETCH(QString, skin);
@@ -594,7 +594,6 @@ void TestPlod::screenshots()
     TPlodForm form(m_db.get(), nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.resize(366, 441);
     form.sDBGrid1()->setFocus();
     QTest::keyClick(form.sDBGrid1(), Qt::Key_Down);
     QTest::keyClick(form.sDBGrid1(), Qt::Key_F2);
