@@ -1022,6 +1022,8 @@ private slots:
         QFETCH(bool, asUser);
         QFETCH(QString, firstLine);
         QFETCH(QString, engineWords);
+        if (how == u"no-permission"_s && !isRoot())
+            QSKIP("a journal of another owner needs root to make; the user's own file is readable");
         if (asUser) {
             const QString why = userCannotRun();
             if (!why.isEmpty())
