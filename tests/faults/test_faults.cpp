@@ -4,6 +4,7 @@
 // validation that nothing committed was lost and nothing half-written is left.
 //
 // The child roles are this executable started again with a role as its first argument.
+#include "app/BackupCommands.h"
 #include "app/Main.h"
 #include "app/Program.h"
 #include "core/Guarded.h"
@@ -20,6 +21,7 @@
 #include "windows/plod.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -300,6 +302,46 @@ int childDump(const QString &path)
         return 3;
     }
     say("done");
+    return 0;
+}
+
+// The program started on a journal runs one of its backup menu items ("BackupButton" or
+// "RestoreButton") with `file` chosen in the file dialog; then it tells what its list shows
+// and ends normally.
+int childMenu(int argc, char **argv, const QString &path, const QString &item, const QString &file)
+{
+    QApplication app(argc, argv);
+    setErrorHandler([](const QString &text) { say("message", text); });
+    widgets::setConfirmHandler([](const QString &text) {
+        say("confirm", text);
+        return true;
+    });
+    app::TForm1::setJournalPath(path);
+    {
+        app::Program program;
+        app::TForm1 *form = program.Form1();
+        form->show();
+        say("active", QTest::qWaitForWindowActive(form, 10000) ? u"1"_s : u"0"_s);
+        auto *commands = form->findChild<app::BackupCommands *>(u"BackupCommands"_s);
+        auto *action = form->findChild<QAction *>(item);
+        if (!commands || !action) {
+            say("missing", item);
+        } else {
+            commands->setFileChooser([file](bool, const QString &) { return file; });
+            commands->setNotice([](const QString &text) { say("notice", text); });
+            action->trigger();
+            journal::DataSet *list = form->FIBDSSuslo();
+            guarded([&] {
+                if (!list->active())
+                    return;
+                list->fetchAll();
+                for (int row = 0; row < list->recordCount(); ++row)
+                    say("listed", list->cellValue(row, list->fieldIndex(u"NAME"_s)).toString());
+            });
+        }
+        form->close();
+    }
+    say("end");
     return 0;
 }
 
@@ -983,6 +1025,36 @@ private slots:
         qInfo("%d of 8 interrupted restores had swapped the copy in", swaps);
     }
 
+    // The program's own menu items: a backup made from "Сервис", more batches, a restore
+    // from that copy: the main list shows exactly the backed-up batches, the previous journal
+    // is kept as vino.fdb.bak, and both files are sound.
+    void backupAndRestoreFromTheMenu()
+    {
+        const QString path = freshJournal();
+        QVERIFY(runChild({ u"--saver"_s, path, u"1"_s, u"3"_s }, m_env).facts.contains(u"done"_s));
+        const QString copy = freshPath(u"menu-copy"_s) + u".fbk"_s;
+        const ChildRun backup
+            = runChild({ u"--menu"_s, path, u"BackupButton"_s, copy }, runEnv(false));
+        QVERIFY2(backup.facts.contains(u"end"_s) && backup.messages.isEmpty(),
+            qPrintable(backup.describe()));
+        QVERIFY(QFileInfo(copy).size() > 0);
+        QVERIFY(backup.fact(u"notice"_s).contains(QDir::toNativeSeparators(copy)));
+
+        QVERIFY(runChild({ u"--saver"_s, path, u"3"_s, u"2"_s }, m_env).facts.contains(u"done"_s));
+        const ChildRun restore
+            = runChild({ u"--menu"_s, path, u"RestoreButton"_s, copy }, runEnv(false));
+        QVERIFY2(restore.facts.contains(u"end"_s) && restore.messages.isEmpty(),
+            qPrintable(restore.describe()));
+        QVERIFY(restore.fact(u"confirm"_s).contains(u"vino.fdb.bak"_s));
+        QStringList listed = restore.facts.values(u"listed"_s);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{ batchName(1, 1), batchName(1, 2), batchName(1, 3) }));
+        QCOMPARE(gfixFindings(path, m_env), QString());
+        QCOMPARE(gfixFindings(path + u".bak"_s, m_env), QString());
+        QString failure;
+        QCOMPARE(dumpJournal(path + u".bak"_s, &failure).size(), 5);
+    }
+
     void journalUnusable_data()
     {
         QTest::addColumn<QString>("how");
@@ -1562,6 +1634,8 @@ int main(int argc, char **argv)
         }
         if (role == "--start")
             return childStart(argc, argv, arg(2), arg(3));
+        if (role == "--menu")
+            return childMenu(argc, argv, arg(2), arg(3), arg(4));
         if (role == "--dialog-saver")
             return childDialogSaver(argc, argv, arg(2), arg(3).toInt(), arg(4).toInt());
         if (role == "--probe") {
