@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brodilo::windows {
@@ -181,9 +182,18 @@ void TPlodForm::fitColumnTitles()
 void TPlodForm::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    // A skin switched on, off or to another one measures the titles anew.
-    if (event->type() == QEvent::StyleChange && m_table && m_table->active())
-        guarded([&] { fitColumnTitles(); });
+    // A skin switched on, off or to another one measures the titles anew, once the grid and
+    // its header have taken the new style too.
+    if (event->type() == QEvent::StyleChange && m_table && !m_refitQueued) {
+        m_refitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitQueued = false;
+            guarded([&] {
+                if (m_table->active())
+                    fitColumnTitles();
+            });
+        });
+    }
 }
 
 // Closing keeps what was typed: a changed or new row is posted first (an appended row with

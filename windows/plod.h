@@ -53,6 +53,7 @@ private:
     widgets::DBGrid *m_grid = nullptr;
     widgets::DBNavigator *m_navigator = nullptr;
     settings::TZeStorage *m_storage = nullptr;
+    bool m_refitQueued = false;
 };
 
 } // namespace brodilo::windows

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -93,6 +94,8 @@ private slots:
     void closingWithFailedPostStaysOpen();
     void placementRestoredMinimisedOpensNormal();
     void windowLooks();
+    void columnsFitUnderSkins_data();
+    void columnsFitUnderSkins();
     void screenshots_data();
     void screenshots();
 
@@ -563,6 +566,55 @@ void TestPlod::windowLooks()
     QCOMPARE(form.sDBGrid1()->size(), before + QSize(100, 80));
 
     form.close();
+}
+
+void TestPlod::columnsFitUnderSkins_data()
+{
+    QTest::addColumn<QString>("skin"); // empty: the plain look
+    QTest::newRow("plain") << QString();
+    QTest::newRow("dark") << QStringLiteral("Тёмная");
+    QTest::newRow("bordeaux") << QStringLiteral("Бордо");
+}
+
+// Whatever the skin, every title and every fruit name of the directory shows whole when it
+// opens at its designed size, and no column runs out of the grid; after the skin changes
+// while it is open, the titles are measured again.
+void TestPlod::columnsFitUnderSkins()
+{
+    QFETCH(QString, skin);
+    skins::SkinManager look;
+    look.setActive(false);
+    TPlodForm form(m_db.get(), nullptr);
+    if (!skin.isEmpty())
+        look.setSkinName(skin);
+    look.setActive(!skin.isEmpty());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    auto check = [&form] {
+        QHeaderView *header = form.sDBGrid1()->horizontalHeader();
+        const QAbstractItemView *view = form.sDBGrid1();
+        int total = 0;
+        for (int col = 0; col < header->count(); ++col) {
+            QVERIFY2(header->sectionSize(col) >= header->sectionSizeHint(col),
+                qPrintable(QString::number(col)));
+            total += header->sectionSize(col);
+        }
+        QVERIFY(header->sectionSize(0) >= view->sizeHintForColumn(0));
+        QVERIFY(total <= form.sDBGrid1()->viewport()->width());
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    // Another skin while the window is open.
+    look.setActive(true);
+    look.setSkinName(skin == u"Бордо" ? QStringLiteral("Тёмная") : QStringLiteral("Бордо"));
+    QApplication::processEvents();
+    QHeaderView *header = form.sDBGrid1()->horizontalHeader();
+    for (int col = 0; col < header->count(); ++col)
+        QVERIFY(header->sectionSize(col) >= header->sectionSizeHint(col));
+    form.close();
+    QCOMPARE(m_errors, QStringList());
 }
 
 void TestPlod::screenshots_data()
