@@ -14,9 +14,12 @@ using journal::FieldKind;
 
 void applyInputColours(QWidget *input, const QColor &background)
 {
+    // Enabled inputs only: a disabled one keeps the style's greyed look.
     QPalette palette = input->palette();
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Text, Qt::black);
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Base, background);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
     input->setPalette(palette);
 }
 

@@ -102,11 +102,14 @@ QString batchRefreshSql()
 const QColor kInputColor(237, 245, 255);
 const QColor kLookupColor(239, 246, 255);
 
+// Enabled inputs only: a disabled one (delete mode) keeps the style's greyed look.
 void paintInput(QWidget *w, const QColor &base)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::Text, Qt::black);
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::Text, Qt::black);
+    }
     w->setPalette(p);
 }
 
@@ -120,7 +123,8 @@ void paintBlue(QLabel *label)
         if (!label->styleSheet().isEmpty())
             label->setStyleSheet(QString());
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        for (const auto group : { QPalette::Active, QPalette::Inactive })
+            p.setColor(group, QPalette::WindowText, QColor(0, 0, 255));
         label->setPalette(p);
         return;
     }

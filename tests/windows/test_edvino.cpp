@@ -975,6 +975,15 @@ void TestEdVino::looksUnderSkins()
         QCOMPARE(l->palette().color(QPalette::WindowText), blue);
     }
     QVERIFY(child<QLabel>(*dlg, u"Label1"_s)->palette().color(QPalette::WindowText) != blue);
+    if (skin.isEmpty()) {
+        // The input colours belong to enabled inputs; disabled ones (delete mode) look greyed.
+        const QPalette input = child(*dlg, u"sDBEdit5"_s)->palette();
+        QCOMPARE(input.color(QPalette::Active, QPalette::Base), QColor(237, 245, 255));
+        QCOMPARE(input.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+        QVERIFY(input.color(QPalette::Disabled, QPalette::Text) != QColor(Qt::black));
+        const QPalette caption = child(*dlg, u"Label5"_s)->palette();
+        QVERIFY(caption.color(QPalette::Disabled, QPalette::WindowText) != blue);
+    }
     for (QWidget *input : dlg->findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(input) || qobject_cast<QComboBox *>(input)) {
             if (input->isVisibleTo(dlg.get()) && input->parentWidget() != dlg.get()
@@ -998,7 +1007,7 @@ void TestEdVino::screenshots_data()
     QTest::newRow("bordeaux") << u"Бордо"_s << u"-bordeaux"_s;
 }
 
-// Pictures of the add and change modes for the documentation, taken when
+// Pictures of the three modes for the documentation, taken when
 // BRODILO_SCREENSHOT_DIR is set; "-200" is added under QT_SCALE_FACTOR=2.
 void TestEdVino::screenshots()
 {
@@ -1015,7 +1024,7 @@ void TestEdVino::screenshots()
         look.setSkinName(skin);
     makeJournal(true);
     const int id = seedBatch();
-    for (int mode : { 1, 2 }) {
+    for (int mode : { 1, 2, 3 }) {
         auto dlg = openDialog(mode, id);
         if (mode == 2) {
             runStep(*dlg, u"clear:sDBMemo1"_s);
@@ -1023,7 +1032,9 @@ void TestEdVino::screenshots()
             runStep(*dlg, u"focus:sDBEdit1"_s);
         }
         QApplication::processEvents();
-        const QString name = mode == 1 ? u"/edvino-add"_s : u"/edvino-change"_s;
+        const QString name = mode == 1 ? u"/edvino-add"_s
+            : mode == 2                ? u"/edvino-change"_s
+                                       : u"/edvino-delete"_s;
         QVERIFY(dlg->grab().save(dir + name + suffix + scale + u".png"_s));
         runStep(*dlg, u"click:Button2"_s);
     }
