@@ -762,7 +762,7 @@ void TestEdVino::failedSaveKeepsEverythingTyped()
 }
 
 // Every caption and value fits where the layout put it, at the designed size and at its
-// smallest. With BRODILO_SCREENSHOT_DIR set the longest hint is saved there as a picture.
+// smallest.
 void TestEdVino::layoutShowsEveryText()
 {
     makeJournal(true);
@@ -791,22 +791,6 @@ void TestEdVino::layoutShowsEveryText()
     const QRect c(cancel->mapTo(dlg.get(), QPoint(0, 0)), cancel->size());
     QVERIFY(dlg->width() - c.right() < 30);
     QVERIFY(dlg->height() - c.bottom() < 30);
-
-    const QString dir = qEnvironmentVariable("BRODILO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        dlg->resize(560, 330); // as it opens: the layout's minimum where that is larger
-        QApplication::processEvents();
-        const QString suffix
-            = qEnvironmentVariable("QT_SCALE_FACTOR") == u"2" ? u"-200"_s : QString();
-        // The hint of the degree input, the longest of them.
-        QWidget *edit7 = dlg->findChild<QWidget *>(QStringLiteral("sDBEdit7"));
-        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), edit7->mapToGlobal(QPoint(4, 4)));
-        QApplication::sendEvent(edit7, &help);
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == u"sAlphaHints1Window" && w->isVisible())
-                QVERIFY(w->grab().save(dir + u"/edvino-hint"_s + suffix + u".png"_s));
-        }
-    }
 }
 
 // A stored batch without results or dates (written by another program): the dialog shows
@@ -1036,6 +1020,23 @@ void TestEdVino::screenshots()
             : mode == 2                ? u"/edvino-change"_s
                                        : u"/edvino-delete"_s;
         QVERIFY(dlg->grab().save(dir + name + suffix + scale + u".png"_s));
+        if (mode == 1) {
+            // The hint of the degree input, the longest of them, and the calendar.
+            QWidget *edit7 = child(*dlg, u"sDBEdit7"_s);
+            QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), edit7->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(edit7, &help);
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == u"sAlphaHints1Window" && w->isVisible())
+                    QVERIFY(w->grab().save(dir + u"/edvino-hint"_s + suffix + scale + u".png"_s));
+            }
+            auto *date = child<widgets::DBDateEdit>(*dlg, u"sDBDateEdit1"_s);
+            date->setFocus();
+            date->showCalendar();
+            QVERIFY(date->calendar());
+            QVERIFY(date->calendar()->grab().save(
+                dir + u"/edvino-calendar"_s + suffix + scale + u".png"_s));
+            date->calendar()->hide();
+        }
         runStep(*dlg, u"click:Button2"_s);
     }
     QCOMPARE(m_errors, QStringList());
