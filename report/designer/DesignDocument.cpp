@@ -644,120 +644,16 @@ void DesignDocument::setPageSettings(
 
 // --- drawing items and prepared pages ----------------------------------------------------------
 
-static HAlign hAlignFrom(const QString &v)
-{
-    if (v == u"haRight"_s)
-        return HAlign::Right;
-    if (v == u"haCenter"_s)
-        return HAlign::Center;
-    if (v == u"haBlock"_s)
-        return HAlign::Justify;
-    return HAlign::Left;
-}
-
-static VAlign vAlignFrom(const QString &v)
-{
-    if (v == u"vaBottom"_s)
-        return VAlign::Bottom;
-    if (v == u"vaCenter"_s)
-        return VAlign::Center;
-    return VAlign::Top;
-}
-
-static ShapeKind shapeFrom(const QString &v)
-{
-    static const QHash<QString, ShapeKind> kinds = {{u"skRoundRectangle"_s, ShapeKind::RoundRectangle},
-        {u"skEllipse"_s, ShapeKind::Ellipse}, {u"skTriangle"_s, ShapeKind::Triangle},
-        {u"skDiamond"_s, ShapeKind::Diamond}, {u"skDiagonal1"_s, ShapeKind::Diagonal1},
-        {u"skDiagonal2"_s, ShapeKind::Diagonal2}};
-    return kinds.value(v, ShapeKind::Rectangle);
-}
-
-static QImage pictureOf(const TemplateObject &o)
-{
-    QString data = o.prop(u"Picture.Data"_s);
-    if (data.isEmpty())
-        data = o.prop(u"Picture.PropData"_s);
-    if (data.isEmpty())
-        return {};
-    static const QRegularExpression hex(u"^[0-9A-Fa-f\\s]+$"_s);
-    const QByteArray bytes = hex.match(data).hasMatch() ? QByteArray::fromHex(data.toLatin1())
-                                                        : QByteArray::fromBase64(data.toLatin1());
-    for (const QByteArray &sig :
-        {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3), QByteArray("GIF8"), QByteArray("BM")}) {
-        const qsizetype at = bytes.indexOf(sig);
-        if (at >= 0) {
-            QImage img;
-            if (img.loadFromData(bytes.mid(at)))
-                return img;
-        }
-    }
-    return {};
-}
-
 PreparedItem designItem(const TemplateObject &o, const QRectF &r)
 {
     PreparedItem it;
-    it.sourceName = o.name();
-    it.rect = r;
-    switch (o.kind()) {
-    case ObjectKind::Memo:
-    case ObjectKind::SysMemo: {
-        it.kind = PreparedItem::Kind::Text;
+    if (!itemFromObject(o, r, it))
+        return it;
+    if (it.kind == PreparedItem::Kind::Text) {
         it.text = o.text();
-        it.font = layoutFont(o.font());
-        it.textColor = o.fontColor();
-        it.fill = o.fillColor();
-        it.frame = o.frame();
-        it.hAlign = hAlignFrom(o.prop(u"HAlign"_s));
-        it.vAlign = vAlignFrom(o.prop(u"VAlign"_s));
-        it.wordWrap = o.flag(u"WordWrap"_s, true);
-        it.rotation = o.num(u"Rotation"_s);
-        TextBox box;
-        box.gapX = o.num(u"GapX"_s, 2);
-        box.gapY = o.num(u"GapY"_s, 1);
-        box.lineSpacing = o.num(u"LineSpacing"_s, 2);
-        box.wordWrap = it.wordWrap && !o.flag(u"AutoWidth"_s);
-        box.hAlign = it.hAlign;
-        box.vAlign = it.vAlign;
-        it.lines = layoutText(it.text, it.font, r.size(), box).lines;
-        break;
-    }
-    case ObjectKind::Line: {
-        it.kind = PreparedItem::Kind::Line;
-        const Frame f = o.frame();
-        it.lineWidth = f.width;
-        it.lineColor = f.color;
-        it.lineStyle = f.style;
-        if (!o.flag(u"Diagonal"_s)) {
-            if (std::fabs(r.width()) >= std::fabs(r.height()))
-                it.rect.setHeight(0);
-            else
-                it.rect.setWidth(0);
-        }
-        break;
-    }
-    case ObjectKind::Shape: {
-        it.kind = PreparedItem::Kind::Shape;
-        const Frame f = o.frame();
-        it.shape = shapeFrom(o.prop(u"Shape"_s));
-        it.fill = o.fillColor();
-        it.lineWidth = f.width;
-        it.lineColor = f.color;
-        it.lineStyle = f.style;
-        break;
-    }
-    case ObjectKind::Picture:
-        it.kind = PreparedItem::Kind::Picture;
-        it.image = pictureOf(o);
-        it.stretch = o.flag(u"Stretched"_s, true);
-        it.keepAspect = o.flag(u"KeepAspectRatio"_s, true);
-        it.center = o.flag(u"Center"_s);
-        it.fill = o.fillColor();
-        it.frame = o.frame();
-        break;
-    default:
-        break;
+        it.lines = layoutText(it.text, it.font, r.size(), textBoxOf(o, it)).lines;
+    } else if (it.kind == PreparedItem::Kind::Picture) {
+        it.image = decodePictureData(pictureData(o));
     }
     return it;
 }

@@ -72,6 +72,12 @@ QImage decodePictureData(const QString &data)
     return img;
 }
 
+QString pictureData(const TemplateObject &o)
+{
+    const QString data = o.prop(u"Picture.Data"_s);
+    return data.isEmpty() ? o.prop(u"Picture.PropData"_s) : data;
+}
+
 namespace {
 
 HAlign hAlignOf(const QString &v)
@@ -110,6 +116,84 @@ ShapeKind shapeOf(const QString &v)
         return ShapeKind::Diagonal2;
     return ShapeKind::Rectangle;
 }
+
+} // namespace
+
+bool itemFromObject(const TemplateObject &o, const QRectF &r, PreparedItem &it)
+{
+    it.sourceName = o.name();
+    it.rect = r;
+    switch (o.kind()) {
+    case ObjectKind::Memo:
+    case ObjectKind::SysMemo:
+        it.kind = PreparedItem::Kind::Text;
+        it.font = layoutFont(o.font());
+        it.textColor = o.fontColor();
+        it.fill = o.fillColor();
+        it.frame = o.frame();
+        it.hAlign = hAlignOf(o.prop(u"HAlign"_s));
+        it.vAlign = vAlignOf(o.prop(u"VAlign"_s));
+        it.wordWrap = o.flag(u"WordWrap"_s, true);
+        it.rotation = o.num(u"Rotation"_s);
+        return true;
+    case ObjectKind::Line: {
+        it.kind = PreparedItem::Kind::Line;
+        const Frame f = o.frame();
+        it.lineWidth = f.width;
+        it.lineColor = f.color;
+        it.lineStyle = f.style;
+        if (!o.flag(u"Diagonal"_s)) {
+            // a straight line runs along its longer side
+            if (std::fabs(r.width()) >= std::fabs(r.height()))
+                it.rect.setHeight(0);
+            else
+                it.rect.setWidth(0);
+        }
+        return true;
+    }
+    case ObjectKind::Shape: {
+        it.kind = PreparedItem::Kind::Shape;
+        const Frame f = o.frame();
+        it.shape = shapeOf(o.prop(u"Shape"_s));
+        it.fill = o.fillColor();
+        it.lineWidth = f.width;
+        it.lineColor = f.color;
+        it.lineStyle = f.style;
+        return true;
+    }
+    case ObjectKind::Picture:
+        it.kind = PreparedItem::Kind::Picture;
+        it.stretch = o.flag(u"Stretched"_s, true);
+        it.keepAspect = o.flag(u"KeepAspectRatio"_s, true);
+        it.center = o.flag(u"Center"_s);
+        it.fill = o.fillColor();
+        it.frame = o.frame();
+        return true;
+    case ObjectKind::Band:
+    case ObjectKind::Report:
+    case ObjectKind::DataPage:
+    case ObjectKind::ReportPage:
+    case ObjectKind::Database:
+    case ObjectKind::Query:
+    case ObjectKind::Other:
+        break;
+    }
+    return false;
+}
+
+TextBox textBoxOf(const TemplateObject &o, const PreparedItem &it)
+{
+    TextBox box;
+    box.gapX = o.num(u"GapX"_s, 2);
+    box.gapY = o.num(u"GapY"_s, 1);
+    box.lineSpacing = o.num(u"LineSpacing"_s, 2);
+    box.wordWrap = it.wordWrap && !o.flag(u"AutoWidth"_s);
+    box.hAlign = it.hAlign;
+    box.vAlign = it.vAlign;
+    return box;
+}
+
+namespace {
 
 DisplayFormat displayFormatOf(const TemplateObject &o)
 {
@@ -869,12 +953,12 @@ private:
             }
         const QRectF r = o.rect();
         PreparedItem it;
-        it.sourceName = o.name();
-        it.rect = r;
-        switch (o.kind()) {
-        case ObjectKind::Memo:
-        case ObjectKind::SysMemo: {
-            it.kind = PreparedItem::Kind::Text;
+        if (!itemFromObject(o, r, it)) {
+            if (o.kind() == ObjectKind::Other)
+                noteUnsupported(o);
+            return;
+        }
+        if (it.kind == PreparedItem::Kind::Text) {
             const DisplayFormat fmt = displayFormatOf(o);
             QString text;
             const QString field = o.prop(u"DataField"_s);
@@ -889,22 +973,8 @@ private:
                 text = expand(o, o.text(), fmt);
             }
             it.text = text;
-            it.font = layoutFont(o.font());
-            it.textColor = o.fontColor();
-            it.fill = o.fillColor();
-            it.frame = o.frame();
-            it.hAlign = hAlignOf(o.prop(u"HAlign"_s));
-            it.vAlign = vAlignOf(o.prop(u"VAlign"_s));
-            it.wordWrap = o.flag(u"WordWrap"_s, true);
-            it.rotation = o.num(u"Rotation"_s);
             applyHighlight(o, it);
-            TextBox box;
-            box.gapX = o.num(u"GapX"_s, 2);
-            box.gapY = o.num(u"GapY"_s, 1);
-            box.lineSpacing = o.num(u"LineSpacing"_s, 2);
-            box.wordWrap = it.wordWrap && !o.flag(u"AutoWidth"_s);
-            box.hAlign = it.hAlign;
-            box.vAlign = it.vAlign;
+            const TextBox box = textBoxOf(o, it);
             // Text turned by a quarter lies in a box of swapped sides.
             const bool sideways = std::lround(std::fabs(it.rotation)) % 180 == 90;
             auto boxOf = [&](const QSizeF &s) { return sideways ? s.transposed() : s; };
@@ -922,53 +992,8 @@ private:
             if (relayout)
                 lay = layoutText(text, it.font, boxOf(it.rect.size()), box);
             it.lines = std::move(lay.lines);
-            break;
-        }
-        case ObjectKind::Line: {
-            it.kind = PreparedItem::Kind::Line;
-            const Frame f = o.frame();
-            it.lineWidth = f.width;
-            it.lineColor = f.color;
-            it.lineStyle = f.style;
-            if (!o.flag(u"Diagonal"_s)) {
-                // a straight line runs along its longer side
-                if (std::fabs(r.width()) >= std::fabs(r.height()))
-                    it.rect.setHeight(0);
-                else
-                    it.rect.setWidth(0);
-            }
-            break;
-        }
-        case ObjectKind::Shape: {
-            it.kind = PreparedItem::Kind::Shape;
-            const Frame f = o.frame();
-            it.shape = shapeOf(o.prop(u"Shape"_s));
-            it.fill = o.fillColor();
-            it.lineWidth = f.width;
-            it.lineColor = f.color;
-            it.lineStyle = f.style;
-            break;
-        }
-        case ObjectKind::Picture: {
-            it.kind = PreparedItem::Kind::Picture;
+        } else if (it.kind == PreparedItem::Kind::Picture) {
             it.image = picture(o);
-            it.stretch = o.flag(u"Stretched"_s, true);
-            it.keepAspect = o.flag(u"KeepAspectRatio"_s, true);
-            it.center = o.flag(u"Center"_s);
-            it.fill = o.fillColor();
-            it.frame = o.frame();
-            break;
-        }
-        case ObjectKind::Band:
-        case ObjectKind::Report:
-        case ObjectKind::DataPage:
-        case ObjectKind::ReportPage:
-        case ObjectKind::Database:
-        case ObjectKind::Query:
-            return;
-        case ObjectKind::Other:
-            noteUnsupported(o);
-            return;
         }
         out.push_back(std::move(it));
     }
@@ -1000,9 +1025,7 @@ private:
     {
         if (auto it = m_pictures.find(&o); it != m_pictures.end())
             return *it;
-        QString data = o.prop(u"Picture.Data"_s);
-        if (data.isEmpty())
-            data = o.prop(u"Picture.PropData"_s);
+        const QString data = pictureData(o);
         QImage img = decodePictureData(data);
         if (img.isNull() && !data.isEmpty())
             error(QStringLiteral("Рисунок %1 не читается").arg(o.name()));

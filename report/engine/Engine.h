@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/engine/DataProvider.h"
+#include "report/engine/TextLayout.h"
 #include "report/model/Prepared.h"
 #include "report/model/Template.h"
 
@@ -42,5 +43,15 @@ QFont layoutFont(const QFont &templateFont);
 // A picture object's data (Picture.Data base64, or Picture.PropData hex that may start with the
 // picture's class name) as an image; null when it cannot be read.
 QImage decodePictureData(const QString &data);
+// The picture data an object carries (Picture.Data, else Picture.PropData).
+QString pictureData(const TemplateObject &o);
+
+// An object as its own properties draw it: kind, place, font, colours, frame, alignment, a
+// straight line laid along its longer side, a picture's placement. The text, its lines and the
+// image are left to the caller: the engine evaluates them, the designer shows them as written.
+// False for objects that draw nothing (bands, pages, data objects, unknown elements).
+bool itemFromObject(const TemplateObject &o, const QRectF &rect, PreparedItem &item);
+// The box a text object's lines are laid out in, for an item filled by itemFromObject.
+TextBox textBoxOf(const TemplateObject &o, const PreparedItem &item);
 
 } // namespace brodilo::report
