@@ -368,12 +368,8 @@ public:
         qint64 count = 0, numbers = 0;
         for (int r = first; r <= last; ++r) {
             p->moveTo(r);
-            if (!filter.isEmpty()) {
-                const QVariant keep = evaluateExpression(filter, *this);
-                double n = 0;
-                if (!(keep.typeId() == QMetaType::Bool ? keep.toBool() : (toNumber(keep, n) && n != 0)))
-                    continue;
-            }
+            if (!filter.isEmpty() && !isOn(evaluateExpression(filter, *this)))
+                continue;
             ++count;
             m_line = int(count);
             if (fn == u"COUNT"_s)
@@ -487,17 +483,7 @@ private:
             case BandKind::Header:
             case BandKind::ColumnHeader: pendingHeader = b; break;
             case BandKind::GroupHeader: pendingHeaders.append(b); break;
-            case BandKind::MasterData: {
-                DataBandNode node;
-                node.band = b;
-                node.header = pendingHeader;
-                node.groupHeaders = pendingHeaders;
-                pendingHeader = nullptr;
-                pendingHeaders.clear();
-                masters.append(node);
-                lastData = &masters.last();
-                break;
-            }
+            case BandKind::MasterData:
             case BandKind::DetailData:
             case BandKind::SubdetailData: {
                 DataBandNode node;
@@ -506,7 +492,8 @@ private:
                 node.groupHeaders = pendingHeaders;
                 pendingHeader = nullptr;
                 pendingHeaders.clear();
-                if (masters.isEmpty()) {
+                // a detail band before any master band stands as a master
+                if (b->bandKind() == BandKind::MasterData || masters.isEmpty()) {
                     masters.append(node);
                     lastData = &masters.last();
                 } else {
@@ -664,13 +651,9 @@ private:
         for (int r = 0; r < rows; ++r) {
             if (p)
                 p->moveTo(r);
-            if (!filter.isEmpty()) {
-                // rows for which the band's filter does not hold are left out
-                const QVariant keep = evaluateExpression(filter, *this);
-                double n = 0;
-                if (!(keep.typeId() == QMetaType::Bool ? keep.toBool() : (toNumber(keep, n) && n != 0)))
-                    continue;
-            }
+            // rows for which the band's filter does not hold are left out
+            if (!filter.isEmpty() && !isOn(evaluateExpression(filter, *this)))
+                continue;
             m_line = ++line;
             // groups: the first whose value changed closes itself and every inner group
             int changed = groups;
@@ -1003,10 +986,7 @@ private:
         const QString cond = o.prop(u"Highlight.Condition"_s);
         if (cond.trimmed().isEmpty())
             return;
-        QVariant v = evaluateExpression(cond, *this);
-        double n = 0;
-        const bool on = v.typeId() == QMetaType::Bool ? v.toBool() : (toNumber(v, n) && n != 0);
-        if (!on)
+        if (!isOn(evaluateExpression(cond, *this)))
             return;
         if (o.hasProp(u"Highlight.Color"_s))
             it.fill = colorFromBgr(o.num(u"Highlight.Color"_s, NoColor));

@@ -27,6 +27,12 @@ bool isNumeric(const QVariant &v)
     }
 }
 
+bool isOn(const QVariant &v)
+{
+    double n = 0;
+    return v.typeId() == QMetaType::Bool ? v.toBool() : (toNumber(v, n) && n != 0);
+}
+
 bool toNumber(const QVariant &v, double &out)
 {
     if (v.isNull())
@@ -465,8 +471,7 @@ QString formatValue(const QVariant &value, const DisplayFormat &f, const QLocale
     }
     case DisplayFormat::Kind::Boolean: {
         const QStringList parts = f.formatStr.split(u',');
-        double n = 0;
-        const bool b = value.typeId() == QMetaType::Bool ? value.toBool() : (toNumber(value, n) && n != 0);
+        const bool b = isOn(value);
         if (parts.size() == 2)
             return b ? parts[1] : parts[0];
         return defaultText(value, locale);

@@ -37,6 +37,8 @@ QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocal
 // Conversions used by expressions and formats.
 bool toNumber(const QVariant &v, double &out); // numbers, numeric text (either separator), bools
 bool isNumeric(const QVariant &v);
+// A condition's value (filters, highlights, boolean formats): true or a non-zero number.
+bool isOn(const QVariant &v);
 QDateTime toDateTime(const QVariant &v, bool *ok = nullptr);
 
 } // namespace brodilo::report
