@@ -8,12 +8,26 @@
 #include "report/export/XlsxExporter.h"
 
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace brodilo::report {
 
 QString exportProductName()
 {
     return QStringLiteral("Бродило");
+}
+
+void throwWriteError(const QString &path, const QString &reason)
+{
+    throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason).toStdString());
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.commit())
+        throwWriteError(path, file.errorString());
 }
 
 QList<int> pagesFromRange(const QString &range, int pageCount)

@@ -59,4 +59,9 @@ std::vector<std::unique_ptr<Exporter>> makeExporters();
 // Our product name: what the files say made them (instead of another engine's maker).
 QString exportProductName();
 
+// For the filters: the error of a file that could not be written, and a whole file written
+// through a temporary one so that a failure leaves the old file as it was.
+[[noreturn]] void throwWriteError(const QString &path, const QString &reason);
+void writeWholeFile(const QString &path, const QByteArray &bytes);
+
 } // namespace brodilo::report

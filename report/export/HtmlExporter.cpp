@@ -1,7 +1,5 @@
 #include "report/export/HtmlExporter.h"
 
-#include "core/Error.h"
-
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -370,9 +368,7 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 QSaveFile png(dir.filePath(name));
                 if (!png.open(QIODevice::WriteOnly) || !item.image.save(&png, "PNG")
                     || !png.flush() || !png.commit())
-                    throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                                    .arg(dir.filePath(name), png.errorString())
-                                    .toStdString());
+                    throwWriteError(dir.filePath(name), png.errorString());
                 QString fit = u"object-fit:fill;"_s;
                 if (!item.stretch)
                     fit = item.center ? u"object-fit:none;object-position:center;"_s
@@ -389,13 +385,7 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
     }
     html += u"</body>\n</html>\n"_s;
 
-    const QByteArray bytes = html.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, file.errorString())
-                        .toStdString());
+    writeWholeFile(path, html.toUtf8());
 }
 
 } // namespace brodilo::report

@@ -41,11 +41,8 @@ void JpegExporter::write(const PreparedReport &report, const QList<int> &pages, 
         QImageWriter writer(&file, "jpeg");
         writer.setQuality(options.quality);
         if (!writer.write(image) || !file.flush() || !file.commit())
-            throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                            .arg(target,
-                                writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                             : file.errorString())
-                            .toStdString());
+            throwWriteError(target,
+                writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
     }
 }
 

@@ -98,9 +98,7 @@ void PdfExporter::write(const PreparedReport &report, const QList<int> &pages, c
         painter.end();
     }
     if (!file.flush() || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, file.errorString())
-                        .toStdString());
+        throwWriteError(path, file.errorString());
 }
 
 } // namespace brodilo::report

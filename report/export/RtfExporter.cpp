@@ -1,10 +1,7 @@
 #include "report/export/RtfExporter.h"
 
-#include "core/Error.h"
-
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -355,12 +352,7 @@ void RtfExporter::write(const PreparedReport &report, const QList<int> &pages, c
     rtf += body;
     rtf += "}\n";
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.flush()
-        || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, file.errorString())
-                        .toStdString());
+    writeWholeFile(path, rtf);
 }
 
 } // namespace brodilo::report

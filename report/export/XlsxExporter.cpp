@@ -459,16 +459,12 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
     const lxw_error closed = workbook_close(wb);
     if (closed != LXW_NO_ERROR) {
         QFile::remove(tempName);
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, QString::fromUtf8(lxw_strerror(closed)))
-                        .toStdString());
+        throwWriteError(path, QString::fromUtf8(lxw_strerror(closed)));
     }
     if (std::rename(tempPath.constData(), QFile::encodeName(path).constData()) != 0) {
         const int err = errno;
         QFile::remove(tempName);
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(err)))
-                        .toStdString());
+        throwWriteError(path, QString::fromLocal8Bit(std::strerror(err)));
     }
 }
 
