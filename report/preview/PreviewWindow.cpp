@@ -927,6 +927,12 @@ void PreviewWindow::applyPageSettings(const PageSettings &settings)
         return;
     settings.applyTo(*m_template);
     const int page = currentPage();
+    prepareAgain();
+    goToPage(page);
+}
+
+void PreviewWindow::prepareAgain()
+{
     const QString status = statusText();
     PreparedReport report;
     {
@@ -935,7 +941,6 @@ void PreviewWindow::applyPageSettings(const PageSettings &settings)
     }
     setReport(std::move(report), m_template, m_reprepare);
     setStatusText(status);
-    goToPage(page);
 }
 
 void PreviewWindow::onEdit()
@@ -970,16 +975,8 @@ void PreviewWindow::onEditTemplate()
     request.target = DesignerRequest::Target::Template;
     request.reportTemplate = m_template;
     request.parent = this;
-    if (hook(request) && m_reprepare) {
-        const QString status = statusText();
-        PreparedReport report;
-        {
-            const BusyCursor busy;
-            report = m_reprepare();
-        }
-        setReport(std::move(report), m_template, m_reprepare);
-        setStatusText(status);
-    }
+    if (hook(request) && m_reprepare)
+        prepareAgain();
 }
 
 void PreviewWindow::setFullScreen(bool on)

@@ -100,6 +100,7 @@ private:
     void onPageSetup();
     void onEdit();
     void onEditTemplate();
+    void prepareAgain(); // from the changed template, keeping the status text
     void onZoomText();
     void onPageNumberEntered();
     void onFindClicked();
