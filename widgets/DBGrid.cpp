@@ -391,6 +391,7 @@ QWidget *DBGridDelegate::createEditor(
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("cellEditor"));
     editor->setFrame(false);
+    editor->setFont(m_grid->font()); // not inherited while a skin's style sheet is on
     // A skin pads and rounds its inputs; in a cell that room would scroll the text away.
     if (!qApp->styleSheet().isEmpty())
         editor->setStyleSheet(
@@ -479,8 +480,7 @@ DBGrid::DBGrid(QWidget *parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(u'W') + 6);
+    fitRowsToFont();
     horizontalHeader()->setHighlightSections(false);
     // Titles start where the values do, and a narrow column cuts its title at the end.
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -511,6 +511,20 @@ DBGrid::DBGrid(QWidget *parent)
             if (!m_applyingWidths)
                 m_model->setColumnWidth(column, size);
         });
+}
+
+// Rows as high as a line of the grid's font and a little more; the indicator a letter wide.
+void DBGrid::fitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(u'W') + 6);
+}
+
+void DBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 DBGrid::~DBGrid()

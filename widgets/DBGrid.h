@@ -160,6 +160,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -182,6 +183,7 @@ private:
     // Puts the view's current cell on the data set's row; reveal scrolls it into view.
     void syncFromDataSet(bool reveal = true);
     void applyColumnWidths();
+    void fitRowsToFont();
     void editorFocusLost();
     template <typename F> void userMove(F &&base);
 

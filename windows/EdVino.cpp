@@ -281,6 +281,12 @@ TEdVinoForm::TEdVinoForm(journal::Database *db, PrintCard printCard, QWidget *pa
 
     m_hints = new HintPopup(this);
     buildForm();
+    // A parent's font does not reach its children while a skin's style sheet is on, so each
+    // control is given the dialog's font itself.
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (!child->testAttribute(Qt::WA_SetFont))
+            child->setFont(font());
+    }
 
     connect(m_table1, &journal::DataSet::fieldChanged, this,
         [this](int column) { guarded([&] { databegWritten(column); }); });

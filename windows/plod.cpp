@@ -79,6 +79,12 @@ TPlodForm::TPlodForm(journal::Database *db, QWidget *parent) : QDialog(parent)
     m_navigator = new widgets::DBNavigator(this);
     m_navigator->setObjectName(QStringLiteral("sDBNavigator1"));
     m_navigator->setDataSource(m_source);
+    // A parent's font does not reach its children while a skin's style sheet is on, so each
+    // control is given the window's font itself.
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (!child->testAttribute(Qt::WA_SetFont))
+            child->setFont(font());
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

@@ -978,6 +978,10 @@ void TestEdVino::looksUnderSkins()
     }
     auto *lookup = child<QComboBox>(*dlg, u"sDBLookupComboBox1"_s);
     QVERIFY(lookup->width() >= lookup->sizeHint().width());
+    // The designed 8-point font reaches every control, also while a style sheet is on.
+    for (const QString &name : { u"Label3"_s, u"sDBEdit5"_s, u"sDBMemo1"_s, u"Label21"_s,
+             u"sDBLookupComboBox1"_s, u"Button1"_s })
+        QCOMPARE(child(*dlg, name)->font().pointSize(), 8);
     runStep(*dlg, u"click:Button2"_s);
 }
 

@@ -591,6 +591,10 @@ void TestPlod::columnsFitUnderSkins()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QApplication::processEvents();
+    // The designed 8-point font reaches the grid, its titles and the navigator.
+    QCOMPARE(form.sDBGrid1()->font().pointSize(), 8);
+    QCOMPARE(form.sDBGrid1()->horizontalHeader()->font().pointSize(), 8);
+    QCOMPARE(form.sDBNavigator1()->font().pointSize(), 8);
     auto check = [&form] {
         QHeaderView *header = form.sDBGrid1()->horizontalHeader();
         const QAbstractItemView *view = form.sDBGrid1();
