@@ -56,6 +56,23 @@ PreparedReport prepared()
     return prepareReport(t, {&b, &f}, messages);
 }
 
+// An A4 page at 600 dpi written into memory, as the PDF filter sets it up; the bytes written.
+template <class Paint>
+qsizetype writePdf(Paint paint)
+{
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buf);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+    QPainter p(&pdf);
+    paint(p, pdf);
+    p.end();
+    return data.size();
+}
+
 void BM_LoadTemplate(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -102,19 +119,10 @@ BENCHMARK(BM_PaintFirstPageImage)->Unit(benchmark::kMillisecond);
 void BM_PaintFirstPagePdf(benchmark::State &state)
 {
     const PreparedReport r = prepared();
-    for (auto _ : state) {
-        QByteArray data;
-        QBuffer buf(&data);
-        buf.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buf);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(600);
-        QPainter p(&pdf);
-        PagePainter().paint(p, r.pages[0], QRectF(0, 0, pdf.width(), pdf.height()));
-        p.end();
-        benchmark::DoNotOptimize(data.size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writePdf([&](QPainter &p, const QPdfWriter &pdf) {
+            PagePainter().paint(p, r.pages[0], QRectF(0, 0, pdf.width(), pdf.height()));
+        }));
 }
 BENCHMARK(BM_PaintFirstPagePdf)->Unit(benchmark::kMillisecond);
 
@@ -123,26 +131,17 @@ BENCHMARK(BM_PaintFirstPagePdf)->Unit(benchmark::kMillisecond);
 void BM_BarePainterPdf(benchmark::State &state)
 {
     const PreparedReport r = prepared();
-    for (auto _ : state) {
-        QByteArray data;
-        QBuffer buf(&data);
-        buf.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buf);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(600);
-        QPainter p(&pdf);
-        p.scale(600.0 / 96, 600.0 / 96);
-        for (const PreparedItem &it : r.pages[0].items) {
-            if (it.lines.isEmpty())
-                continue;
-            p.setFont(it.font);
-            for (const TextLine &l : it.lines)
-                p.drawText(it.rect.topLeft() + l.baseline, l.text);
-        }
-        p.end();
-        benchmark::DoNotOptimize(data.size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writePdf([&](QPainter &p, const QPdfWriter &) {
+            p.scale(600.0 / 96, 600.0 / 96);
+            for (const PreparedItem &it : r.pages[0].items) {
+                if (it.lines.isEmpty())
+                    continue;
+                p.setFont(it.font);
+                for (const TextLine &l : it.lines)
+                    p.drawText(it.rect.topLeft() + l.baseline, l.text);
+            }
+        }));
 }
 BENCHMARK(BM_BarePainterPdf)->Unit(benchmark::kMillisecond);
 
