@@ -182,6 +182,8 @@ void DBDateEdit::showCalendar()
             });
         });
     }
+    // The input's font: a skin's style sheet keeps it from reaching the popup by itself.
+    m_calendar->setFont(font());
     m_calendar->setSelectedDate(m_accepted.isValid() ? m_accepted : QDate::currentDate());
     m_calendar->adjustSize();
     QPoint below = mapToGlobal(QPoint(0, height()));

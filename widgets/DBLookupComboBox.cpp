@@ -6,6 +6,8 @@
 #include "widgets/FieldLink.h"
 #include "widgets/InputRules.h"
 
+#include <QAbstractItemView>
+
 namespace brodilo::widgets {
 
 using journal::DataSet;
@@ -125,6 +127,9 @@ void DBLookupComboBox::showPopup()
         if (ds && ds->active() && !ds->allFetched())
             ds->fetchAll(); // the rows' signal rebuilds the items
     });
+    // The list in the input's font: a skin's style sheet keeps it from getting there itself.
+    if (view())
+        view()->setFont(font());
     QComboBox::showPopup();
 }
 
