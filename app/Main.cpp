@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Application.h"
+#include "app/Windows.h"
 #include "core/Guarded.h"
 #include "journal/DataSet.h"
 #include "journal/Database.h"
@@ -15,23 +16,6 @@
 
 #ifdef BRODILO_HAVE_BACKUP
 #include "app/BackupCommands.h"
-#endif
-
-#if __has_include("windows/EdVino.h")
-#include "windows/EdVino.h"
-#define BRODILO_HAVE_EDVINO 1
-#endif
-#if __has_include("windows/plod.h")
-#include "windows/plod.h"
-#define BRODILO_HAVE_PLOD 1
-#endif
-#if __has_include("windows/options.h")
-#include "windows/options.h"
-#define BRODILO_HAVE_OPTIONS 1
-#endif
-#if __has_include("windows/about.h")
-#include "windows/about.h"
-#define BRODILO_HAVE_ABOUT 1
 #endif
 
 #include <QAction>

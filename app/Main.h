@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowsFwd.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
@@ -34,13 +36,6 @@ class SkinManager;
 namespace brodilo::report {
 class BatchCardReport;
 }
-
-namespace brodilo::windows {
-class TPlodForm;
-class TEdVinoForm;
-class TOptionsForm;
-class TAboutZel;
-} // namespace brodilo::windows
 
 namespace brodilo::app {
 

@@ -1,24 +1,8 @@
 #include "app/Program.h"
 
 #include "app/Main.h"
+#include "app/Windows.h"
 #include "report/BatchCardReport.h"
-
-#if __has_include("windows/plod.h")
-#include "windows/plod.h"
-#define BRODILO_HAVE_PLOD 1
-#endif
-#if __has_include("windows/EdVino.h")
-#include "windows/EdVino.h"
-#define BRODILO_HAVE_EDVINO 1
-#endif
-#if __has_include("windows/options.h")
-#include "windows/options.h"
-#define BRODILO_HAVE_OPTIONS 1
-#endif
-#if __has_include("windows/about.h")
-#include "windows/about.h"
-#define BRODILO_HAVE_ABOUT 1
-#endif
 
 namespace brodilo::app {
 

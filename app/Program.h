@@ -1,13 +1,8 @@
 #pragma once
 
-#include <memory>
+#include "app/WindowsFwd.h"
 
-namespace brodilo::windows {
-class TPlodForm;
-class TEdVinoForm;
-class TOptionsForm;
-class TAboutZel;
-} // namespace brodilo::windows
+#include <memory>
 
 namespace brodilo::app {
 

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Main.h"
 #include "app/Program.h"
+#include "app/Windows.h"
 #include "core/Guarded.h"
 #include "journal/DataSet.h"
 #include "journal/Database.h"
@@ -12,19 +13,6 @@
 #include "widgets/Confirm.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBText.h"
-
-#if __has_include("windows/EdVino.h")
-#include "windows/EdVino.h"
-#define HAVE_EDVINO 1
-#endif
-#if __has_include("windows/plod.h")
-#include "windows/plod.h"
-#define HAVE_PLOD 1
-#endif
-#if __has_include("windows/options.h")
-#include "windows/options.h"
-#define HAVE_OPTIONS 1
-#endif
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -360,7 +348,7 @@ private slots:
         onNextModal(rejectDialog, &seen);
         trigger(how);
         if (opensDialog) {
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
             QCOMPARE(seen, u"brodilo::windows::TEdVinoForm"_s);
             QCOMPARE(m_program->EdVinoForm()->EditMode(), 1);
             QCOMPARE(m_errors, QStringList());
@@ -372,7 +360,7 @@ private slots:
             QCOMPARE(m_errors, QStringList{ConvertNull});
             QCOMPARE(seen, QString());
         }
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
         QCOMPARE(m_program->EdVinoForm()->EditMode(), editMode);
 #else
         Q_UNUSED(editMode);
@@ -420,7 +408,7 @@ private slots:
     // A double click on a row runs change for that row.
     void doubleClickRunsChange()
     {
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
         QVERIFY(start(freshJournal()));
         addThreeBatches();
         QAbstractItemView *grid = form()->sDBGrid1();
@@ -452,7 +440,7 @@ private slots:
 
     void addSortingToTop()
     {
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
         QFETCH(int, savedRecNo);
         QFETCH(QString, currentAfter);
         QVERIFY(start(freshJournal()));
@@ -477,7 +465,7 @@ private slots:
     // re-read and the row number set back, also when the dialog was cancelled.
     void changeHandsCurrentBatch()
     {
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
         QVERIFY(start(freshJournal()));
         addThreeBatches();
         JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
@@ -499,7 +487,7 @@ private slots:
     // Deleting the last row through the dialog: the new last row is current.
     void deleteLastRowThroughDialog()
     {
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
         QVERIFY(start(freshJournal()));
         addThreeBatches();
         JOURNAL(form()->FIBDSSuslo()->setRecNo(3));
@@ -531,7 +519,7 @@ private slots:
 
     void enterAnywhereRunsChange()
     {
-#ifdef HAVE_EDVINO
+#ifdef BRODILO_HAVE_EDVINO
         QFETCH(QString, focus);
         QFETCH(bool, keypad);
         QVERIFY(start(freshJournal()));
@@ -600,7 +588,7 @@ private slots:
     // A fruit renamed in the directory shows in the details once the directory closes.
     void fruitRenameShowsAfterDirectory()
     {
-#ifdef HAVE_PLOD
+#ifdef BRODILO_HAVE_PLOD
         QVERIFY(start(freshJournal()));
         addThreeBatches();
         JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
@@ -625,7 +613,7 @@ private slots:
     // Closing the options window re-reads nothing.
     void optionsClosedRereadsNothing()
     {
-#ifdef HAVE_OPTIONS
+#ifdef BRODILO_HAVE_OPTIONS
         QVERIFY(start(freshJournal()));
         addThreeBatches();
         JOURNAL(form()->FIBDSSuslo()->setRecNo(3));
