@@ -1,6 +1,7 @@
 #include "core/Guarded.h"
 #include "settings/SettingsStore.h"
 #include "settings/ZeStorage.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QtTest>
 
@@ -20,6 +21,7 @@
 using namespace Qt::StringLiterals;
 using brodilo::settings::SettingsStore;
 using brodilo::settings::TZeStorage;
+using namespace brodilo::testing;
 
 namespace {
 
@@ -77,11 +79,6 @@ void storePlacement(const Placement &values, const QString &key = placeKey)
     QVERIFY(store.OpenKey(key, true));
     for (const auto &[name, v] : values)
         store.WriteInteger(name, v);
-}
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 } // namespace
@@ -501,29 +498,8 @@ void TestSettings::damagedFileKeptAside()
 void TestSettings::readOnlyFolderKeepsFile()
 {
     // Root ignores file modes: run this step again as an ordinary user.
-    if (runningAsRoot() && qEnvironmentVariableIsEmpty("BRODILO_TEST_AS_USER")) {
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-        if (setpriv.isEmpty())
-            QSKIP("running as root and setpriv is not available to run as an ordinary user");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"BRODILO_TEST_AS_USER"_s, u"1"_s);
-        env.insert(u"HOME"_s, QDir::tempPath());
-        env.remove(u"XDG_CONFIG_HOME"_s);
-        child.setProcessEnvironment(env);
-        child.setWorkingDirectory(QDir::tempPath());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(setpriv,
-            { u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                QCoreApplication::applicationFilePath(), u"readOnlyFolderKeepsFile"_s });
-        QVERIFY(child.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (child.exitCode() != 0 && output.contains(u"Permission denied"_s)
-            && !output.contains(u"FAIL!"_s))
-            QSKIP(qPrintable(u"the test program cannot run as nobody: "_s + output.left(200)));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-            qPrintable(output));
-        QVERIFY2(!output.contains(u"SKIP"_s), qPrintable(output));
+    if (needsOrdinaryUser()) {
+        rerunAsOrdinaryUser([](QProcessEnvironment &env) { env.remove(u"XDG_CONFIG_HOME"_s); });
         return;
     }
     if (runningAsRoot())

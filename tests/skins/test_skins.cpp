@@ -6,23 +6,22 @@
 #include "settings/SettingsStore.h"
 #include "skins/StartupStyle.h"
 #endif
+#include "tests/support/OrdinaryUser.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <unistd.h>
 
 using namespace brodilo;
 using namespace brodilo::skins;
+using namespace brodilo::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -260,27 +259,11 @@ private slots:
     void unreadableSkinKeepsPreviousName()
     {
         // Root reads any file: run this case again as an ordinary user.
-        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("BRODILO_TEST_AS_USER")) {
-            const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-            if (setpriv.isEmpty())
-                QSKIP("running as root and setpriv is not there to run as an ordinary user");
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"BRODILO_TEST_AS_USER"_s, u"1"_s);
-            env.insert(u"HOME"_s, QDir::tempPath());
-            env.insert(u"XDG_RUNTIME_DIR"_s, QDir::tempPath());
-            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-            child.setProcessEnvironment(env);
-            child.setWorkingDirectory(QDir::tempPath());
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(setpriv, { u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                                   QCoreApplication::applicationFilePath(), u"unreadableSkinKeepsPreviousName"_s });
-            QVERIFY(child.waitForFinished(60000));
-            const QString output = QString::fromLocal8Bit(child.readAll());
-            if (child.exitCode() != 0 && output.contains(u"Permission denied"_s) && !output.contains(u"FAIL!"_s))
-                QSKIP(qPrintable(u"the test program cannot run as nobody: "_s + output.left(200)));
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-            QVERIFY2(!output.contains(u"SKIP"_s), qPrintable(output));
+        if (needsOrdinaryUser()) {
+            rerunAsOrdinaryUser([](QProcessEnvironment &env) {
+                env.insert(u"XDG_RUNTIME_DIR"_s, QDir::tempPath());
+                env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+            });
             return;
         }
         const QString path = m_dir->filePath(u"Закрытый.qss"_s);
