@@ -132,7 +132,8 @@ QString openFailureFirstLine(const QString &name, bool remote, const QString &te
     if (err == EACCES || err == EPERM || has("Permission denied"))
         return head + QStringLiteral("нет прав доступа к файлу.");
     if (has("not a valid database") || has("corrupt") || has("checksum") || has("wrong page type")
-        || has("unsupported on-disk structure") || has("database file appears"))
+        || has("unsupported on-disk structure") || has("database file appears")
+        || has("File size is less than expected"))
         return head + QStringLiteral("файл повреждён или не является журналом.");
     if (remote)
         return head + QStringLiteral("сервер недоступен или отказал в подключении.");

@@ -1144,10 +1144,6 @@ private slots:
         const QString text = run.messages.first();
         const QString head
             = u"Не удалось открыть журнал «%1»: "_s.arg(QDir::toNativeSeparators(path));
-        if (how == u"empty"_s || how == u"damaged:24"_s)
-            QEXPECT_FAIL("",
-                "the journal layer gives no reason for a file shorter than its header says",
-                Continue);
         QVERIFY2(text.startsWith(head + firstLine), qPrintable(text));
         // The engine's own text follows on the next lines, unchanged.
         QVERIFY2(text.indexOf(u'\n') > 0 && text.section(u'\n', 1).trimmed().size() > 0,

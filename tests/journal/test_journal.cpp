@@ -560,6 +560,12 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("файл не найден") << QStringLiteral("I/O error");
         QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("повреждён") << QString();
+        // Shorter than its header says: nothing left, or the header's page count overwritten.
+        QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("файл повреждён или не является журналом.")
+                               << QStringLiteral("File size is less than expected");
+        QTest::newRow("page count overwritten") << QStringLiteral("pagecount")
+                                                << QStringLiteral("файл повреждён или не является журналом.")
+                                                << QStringLiteral("File size is less than expected");
         QTest::newRow("locked") << QStringLiteral("locked") << QStringLiteral("уже открыт другой программой")
                                 << QStringLiteral("Database already opened with engine instance");
         QTest::newRow("read-only") << QStringLiteral("readonly") << QStringLiteral("только для чтения")
@@ -608,6 +614,13 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
             f.write(QByteArray(8192 * 2, 'x'));
+        } else if (kind == QLatin1String("empty")) {
+            QVERIFY(QFile::resize(path, 0));
+        } else if (kind == QLatin1String("pagecount")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(24));
+            f.write(QByteArray(8, '\x07'));
         } else if (kind == QLatin1String("readonly")) {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         } else if (kind == QLatin1String("noperm")) {
