@@ -3,6 +3,7 @@
 #include "skins/FormSkinSelect.h"
 #include "skins/SkinManager.h"
 #include "skins/StartupStyle.h"
+#include "tests/support/OrdinaryUser.h"
 #include "windows/options.h"
 
 #include <QApplication>
@@ -11,15 +12,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -28,15 +26,11 @@ using brodilo::settings::SettingsStore;
 using brodilo::skins::SkinManager;
 using brodilo::skins::TFormSkinSelect;
 using brodilo::windows::TOptionsForm;
+using namespace brodilo::testing;
 
 namespace {
 
 const QString brodiloKey = u"Software\\Kvelmar\\Brodilo"_s;
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
 
 QString storedString(const QString &name)
 {
@@ -464,30 +458,11 @@ void TestOptions::unreadableStyleKeepsTick()
 void TestOptions::readOnlyStoreFolder()
 {
     // Root ignores file modes: run this step again as an ordinary user.
-    if (runningAsRoot() && qEnvironmentVariableIsEmpty("BRODILO_TEST_AS_USER")) {
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-        if (setpriv.isEmpty())
-            QSKIP("running as root and setpriv is not available to run as an ordinary user");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"BRODILO_TEST_AS_USER"_s, u"1"_s);
-        env.insert(u"HOME"_s, QDir::tempPath());
-        env.remove(u"XDG_CONFIG_HOME"_s);
-        env.remove(u"XDG_RUNTIME_DIR"_s);
-        child.setProcessEnvironment(env);
-        child.setWorkingDirectory(QDir::tempPath());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(setpriv, { u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                               QCoreApplication::applicationFilePath(), u"readOnlyStoreFolder"_s });
-        QVERIFY(child.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (child.exitCode() != 0 && output.contains(u"Permission denied"_s)
-            && !output.contains(u"FAIL!"_s))
-            QSKIP(qPrintable(u"the test program cannot run as nobody: "_s + output.left(200)));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-        QVERIFY2(!output.contains(u"SKIP"_s), qPrintable(output));
-        QVERIFY2(output.contains(u"PASS   : TestOptions::readOnlyStoreFolder()"_s), qPrintable(output));
+    if (needsOrdinaryUser()) {
+        rerunAsOrdinaryUser([](QProcessEnvironment &env) {
+            env.remove(u"XDG_CONFIG_HOME"_s);
+            env.remove(u"XDG_RUNTIME_DIR"_s);
+        });
         return;
     }
     if (runningAsRoot())

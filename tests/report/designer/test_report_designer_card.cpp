@@ -11,6 +11,7 @@
 #include "report/io/TemplateIO.h"
 #include "report/preview/DesignerHook.h"
 #include "report/preview/PreviewWindow.h"
+#include "tests/support/CardJournal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,53 +71,22 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        qputenv("XDG_CONFIG_HOME", m_tmp.filePath(u"config"_s).toLocal8Bit());
-        qputenv("FIREBIRD_LOCK", m_tmp.filePath(u"lock"_s).toLocal8Bit());
+        testing::useTemporaryConfigAndLock(m_tmp);
         QVERIFY(QDir().mkpath(workDir()));
         m_startDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(workDir()));
         setErrorHandler([this](const QString &t) { m_errors.append(t); });
         installReportDesigner();
 
-        const QString path = m_tmp.filePath(u"vino.fdb"_s);
-        journal::createJournal(path);
-        m_db = std::make_unique<journal::Database>();
-        m_db->setDatabaseName(path);
-        m_db->open();
-        {
-            journal::DataSet ds;
-            ds.setDatabase(m_db.get());
-            journal::setBatchStatements(ds, true);
-            ds.setKeyField(u"ID"_s);
-            ds.setGeneratorName(u"SUSLO_ID"_s);
-            ds.setAutoCommit(true);
-            ds.setParam(u"id"_s, -1);
-            ds.open();
-            ds.append();
-            ds.setValue(u"NAME"_s, u"Крыжовенное"_s);
-            ds.setValue(u"PLODID"_s, 1);
-            ds.setValue(u"GRADUS"_s, 14);
-            ds.setValue(u"DATABEG"_s, QDate(2026, 7, 1));
-            ds.post();
-            ds.close();
-        }
+        m_db = testing::openNewJournal(m_tmp.filePath(u"vino.fdb"_s));
+        testing::addBatch(*m_db, {{u"NAME"_s, u"Крыжовенное"_s}, {u"PLODID"_s, 1}, {u"GRADUS"_s, 14},
+                                     {u"DATABEG"_s, QDate(2026, 7, 1)}});
         m_form = new QWidget;
         m_form->setObjectName(u"Form1"_s);
-        m_list = new journal::DataSet(m_form);
-        m_list->setObjectName(u"FIBDSSuslo"_s);
-        m_list->setDatabase(m_db.get());
-        journal::setBatchStatements(*m_list, false);
-        m_plod = new journal::DataSet(m_form);
-        m_plod->setObjectName(u"FIBDSPlod"_s);
-        m_plod->setDatabase(m_db.get());
-        journal::setFruitStatements(*m_plod);
-        m_print = new journal::DataSet(m_form);
-        m_print->setObjectName(u"FIBDSPrintSuslo"_s);
-        m_print->setDatabase(m_db.get());
-        journal::setBatchStatements(*m_print, true);
-        m_print->setMaster(m_list, u"id"_s, u"ID"_s);
-        m_list->open();
-        m_plod->open();
+        const testing::CardDataSets sets = testing::openCardDataSets(m_db.get(), m_form);
+        m_list = sets.list;
+        m_plod = sets.plod;
+        m_print = sets.print;
         m_report = new BatchCardReport(m_plod, m_print, m_form);
         m_report->setMessagesHandler([](const QStringList &) {});
     }

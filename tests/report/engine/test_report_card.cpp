@@ -8,6 +8,7 @@
 #include "report/io/TemplateIO.h"
 #include "report/preview/PageSetupDialog.h"
 #include "report/preview/PreviewWindow.h"
+#include "tests/support/CardJournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,20 +80,7 @@ class TestReportCard : public QObject
 
     void addBatch(const QString &name, const QVariant &plodId, const QDate &start)
     {
-        journal::DataSet ds;
-        ds.setDatabase(m_db.get());
-        journal::setBatchStatements(ds, true);
-        ds.setKeyField(u"ID"_s);
-        ds.setGeneratorName(u"SUSLO_ID"_s);
-        ds.setAutoCommit(true);
-        ds.setParam(u"id"_s, -1);
-        ds.open();
-        ds.append();
-        ds.setValue(u"NAME"_s, name);
-        ds.setValue(u"PLODID"_s, plodId);
-        ds.setValue(u"DATABEG"_s, start);
-        ds.post();
-        ds.close();
+        testing::addBatch(*m_db, {{u"NAME"_s, name}, {u"PLODID"_s, plodId}, {u"DATABEG"_s, start}});
     }
 
     void print(const QVariant &fruitId)
@@ -121,36 +109,20 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        qputenv("XDG_CONFIG_HOME", m_tmp.filePath(u"config"_s).toLocal8Bit());
-        qputenv("FIREBIRD_LOCK", m_tmp.filePath(u"lock"_s).toLocal8Bit());
+        testing::useTemporaryConfigAndLock(m_tmp);
         QVERIFY(QDir().mkpath(workDir()));
         m_startDir = QDir::currentPath();
         setErrorHandler([this](const QString &t) { m_errors.append(t); });
 
-        const QString path = m_tmp.filePath(u"vino.fdb"_s);
-        journal::createJournal(path);
-        m_db = std::make_unique<journal::Database>();
-        m_db->setDatabaseName(path);
-        m_db->open();
+        m_db = testing::openNewJournal(m_tmp.filePath(u"vino.fdb"_s));
         addBatch(u"Крыжовенное"_s, 1, QDate(2026, 7, 1));
         addBatch(u"Без плода"_s, 999, QDate(2026, 8, 1));
         addBatch(u"Плод не указан"_s, QVariant(), QDate(2026, 9, 1));
 
-        m_list = std::make_unique<journal::DataSet>();
-        m_list->setObjectName(u"FIBDSSuslo"_s);
-        m_list->setDatabase(m_db.get());
-        journal::setBatchStatements(*m_list, false);
-        m_plod = std::make_unique<journal::DataSet>();
-        m_plod->setObjectName(u"FIBDSPlod"_s);
-        m_plod->setDatabase(m_db.get());
-        journal::setFruitStatements(*m_plod);
-        m_print = std::make_unique<journal::DataSet>();
-        m_print->setObjectName(u"FIBDSPrintSuslo"_s);
-        m_print->setDatabase(m_db.get());
-        journal::setBatchStatements(*m_print, true);
-        m_print->setMaster(m_list.get(), u"id"_s, u"ID"_s);
-        m_list->open();
-        m_plod->open();
+        const testing::CardDataSets sets = testing::openCardDataSets(m_db.get(), nullptr);
+        m_list.reset(sets.list);
+        m_plod.reset(sets.plod);
+        m_print.reset(sets.print);
 
         m_report = std::make_unique<BatchCardReport>(m_plod.get(), m_print.get(), nullptr);
         m_report->setMessagesHandler([this](const QStringList &m) { m_engineMessages += m; });
