@@ -373,7 +373,7 @@ QVariant decodeFixed(const unsigned char *p, unsigned type, int scale)
 
 // Writes a value of the field's kind into a message slot in the slot's representation.
 // Text that does not fit, or that Windows-1251 cannot hold, is refused here, before execution.
-void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &value, const QString &name)
+void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &value, const QString &label)
 {
     ISC_SHORT null = (!value.isValid() || value.isNull()) ? -1 : 0;
     std::memcpy(buf + s.nullOffset, &null, sizeof null);
@@ -384,15 +384,15 @@ void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &va
     case SQL_TEXT:
     case SQL_VARYING: {
         QByteArray bytes;
-        QChar bad;
+        char32_t bad = 0;
         const QString text = value.metaType().id() == QMetaType::QDate
                                  ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
                                  : value.toString();
         if (!encodeWin1251(text, bytes, &bad))
-            throwUnencodable(name, bad);
+            throwUnencodable(label, bad);
         if (unsigned(bytes.size()) > s.length)
-            throw brodilo::Error(QStringLiteral("Текст поля %1 слишком длинный: %2 знаков, допустимо не более %3.")
-                                     .arg(name)
+            throw brodilo::Error(QStringLiteral("Текст поля «%1» слишком длинный: %2 знаков, допустимо не более %3.")
+                                     .arg(label)
                                      .arg(bytes.size())
                                      .arg(s.length)
                                      .toStdString());
@@ -470,7 +470,7 @@ void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &va
     }
     case SQL_BOOLEAN: *p = value.toBool() ? 1 : 0; return;
     default:
-        throw brodilo::Error(QStringLiteral("Параметр %1: этот тип данных не поддерживается.").arg(name).toStdString());
+        throw brodilo::Error(QStringLiteral("Параметр %1: этот тип данных не поддерживается.").arg(label).toStdString());
     }
 }
 
@@ -642,23 +642,26 @@ struct DataSet::Impl final : Database::Client
         for (size_t i = 0; i < s.params.size(); ++i) {
             const QString &name = s.params[i];
             QVariant v;
+            const QString *label = &name;
             bool found = false;
             if (now) {
                 const int col = byName.value(name, -1);
                 if (col >= 0) {
                     v = (*now)[col];
+                    label = &columns[size_t(col)].info.displayLabel;
                     found = true;
                 } else if (name.startsWith(QLatin1String("OLD_"))) {
                     const int oc = byName.value(name.mid(4), -1);
                     if (oc >= 0) {
                         v = (*old)[oc];
+                        label = &columns[size_t(oc)].info.displayLabel;
                         found = true;
                     }
                 }
             }
             if (!found)
                 v = params.value(name);
-            encodeSlot(s.inBuf.data(), s.inSlots[i], v, name);
+            encodeSlot(s.inBuf.data(), s.inSlots[i], v, *label);
         }
     }
 
@@ -783,9 +786,9 @@ struct DataSet::Impl final : Database::Client
         for (const Column &c : columns) {
             const QVariant &v = vals[&c - columns.data()];
             if (c.text && v.isValid() && !v.isNull()) {
-                QChar bad;
+                char32_t bad = 0;
                 if (!encodeWin1251(v.toString(), texts[c.textIndex], &bad))
-                    throwUnencodable(c.info.name, bad);
+                    throwUnencodable(c.info.displayLabel, bad);
                 total += unsigned(texts[c.textIndex].size());
             }
         }
@@ -815,7 +818,7 @@ struct DataSet::Impl final : Database::Client
                 s.scale = c.engineScale;
                 s.offset = 0;
                 s.nullOffset = 24;
-                encodeSlot(scratch, s, v, c.info.name);
+                encodeSlot(scratch, s, v, c.info.displayLabel);
                 std::memcpy(r + nullBytes + c.fixedOffset, scratch, c.fixedSize);
             }
         }
@@ -1212,9 +1215,9 @@ struct DataSet::Impl final : Database::Client
             if (!c.text || !v.isValid() || v.isNull())
                 continue;
             QByteArray bytes;
-            QChar bad;
+            char32_t bad = 0;
             if (!encodeWin1251(v.toString(), bytes, &bad))
-                throwUnencodable(c.info.name, bad);
+                throwUnencodable(c.info.displayLabel, bad);
         }
     }
 };
@@ -1806,9 +1809,9 @@ void DataSet::setValue(int col, const QVariant &value)
     QVariant v = coerce(value, c.info);
     if (c.text && !v.isNull()) {
         QByteArray bytes;
-        QChar bad;
+        char32_t bad = 0;
         if (!encodeWin1251(v.toString(), bytes, &bad))
-            throwUnencodable(c.info.name, bad);
+            throwUnencodable(c.info.displayLabel, bad);
     }
     d->buffer[size_t(col)] = std::move(v);
     d->modified = true;

@@ -143,7 +143,7 @@ QString openFailureFirstLine(const QString &name, bool remote, const QString &te
 QByteArray toEngine(const QString &sql)
 {
     QByteArray bytes;
-    QChar bad;
+    char32_t bad = 0;
     if (!encodeWin1251(sql, bytes, &bad))
         throwUnencodable(QStringLiteral("запроса"), bad);
     return bytes;

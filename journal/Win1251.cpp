@@ -45,7 +45,7 @@ QString decodeWin1251(const char *bytes, qsizetype length)
     return s;
 }
 
-bool encodeWin1251(const QString &text, QByteArray &out, QChar *bad)
+bool encodeWin1251(const QString &text, QByteArray &out, char32_t *bad)
 {
     out.resize(text.size());
     char *p = out.data();
@@ -57,8 +57,11 @@ bool encodeWin1251(const QString &text, QByteArray &out, QChar *bad)
         }
         const int code = encodeHigh(c);
         if (code < 0) {
-            if (bad)
-                *bad = text.at(i);
+            if (bad) {
+                const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size()
+                                  && text.at(i + 1).isLowSurrogate();
+                *bad = pair ? QChar::surrogateToUcs4(c, text.at(i + 1).unicode()) : char32_t(c);
+            }
             out.clear();
             return false;
         }
@@ -67,13 +70,15 @@ bool encodeWin1251(const QString &text, QByteArray &out, QChar *bad)
     return true;
 }
 
-void throwUnencodable(const QString &fieldName, QChar bad)
+void throwUnencodable(const QString &fieldLabel, char32_t bad)
 {
-    const QString shown = bad.isSurrogate() ? QStringLiteral("?") : QString(bad);
-    throw brodilo::Error(QStringLiteral("Текст поля %1 нельзя сохранить в журнале: знак «%2» (U+%3) "
+    // A lone half of a surrogate pair cannot be shown by itself.
+    const bool lone = QChar::isSurrogate(bad);
+    const QString shown = lone ? QStringLiteral("?") : QString::fromUcs4(&bad, 1);
+    throw brodilo::Error(QStringLiteral("Текст поля «%1» нельзя сохранить в журнале: знак «%2» (U+%3) "
                                         "не входит в кодировку Windows-1251. Уберите или замените его.")
-                             .arg(fieldName, shown,
-                                  QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper())
+                             .arg(fieldLabel, shown,
+                                  QStringLiteral("%1").arg(uint(bad), 4, 16, QLatin1Char('0')).toUpper())
                              .toStdString());
 }
 

@@ -466,21 +466,36 @@ private slots:
 
     void unencodableTextRefused_data()
     {
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("CJK") << QStringLiteral("Вино 葡萄");
-        QTest::newRow("emoji") << QStringLiteral("Вино 🍷");
-        QTest::newRow("Latin-2") << QStringLiteral("Łódź");
+        QTest::addColumn<QString>("named"); // the whole character and its code point
+        QTest::newRow("CJK") << QStringLiteral("NAME") << QStringLiteral("Вино 葡萄")
+                             << QStringLiteral("«葡» (U+8461)");
+        QTest::newRow("emoji") << QStringLiteral("NAME") << QStringLiteral("Вино 🍷")
+                               << QStringLiteral("«🍷» (U+1F377)");
+        QTest::newRow("emoji in the note") << QStringLiteral("NOTE") << QStringLiteral("🍇 виноград")
+                                           << QStringLiteral("«🍇» (U+1F347)");
+        QTest::newRow("Latin-2") << QStringLiteral("NAME") << QStringLiteral("Łódź")
+                                 << QStringLiteral("«Ł» (U+0141)");
     }
 
     void unencodableTextRefused()
     {
+        QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QString, named);
         newJournal();
         auto one = oneBatch(QVariant());
         one->open();
         one->insert();
-        const QString err = errorOf([&] { one->setValue(QStringLiteral("NAME"), text); });
-        QVERIFY2(err.contains(QStringLiteral("Windows-1251")) && err.contains(QStringLiteral("NAME")), qPrintable(err));
+        // Named as the user sees the field: its label where the journal gives one.
+        const QString label = one->field(one->fieldIndex(field)).displayLabel;
+        QCOMPARE(label, field == QLatin1String("NAME") ? QStringLiteral("Название вина") : field);
+        const QString err = errorOf([&] { one->setValue(field, text); });
+        QVERIFY2(err.contains(QStringLiteral("Windows-1251")) && err.contains(QStringLiteral("«%1»").arg(label)),
+                 qPrintable(err));
+        QVERIFY2(err.contains(named), qPrintable(err));
+        QVERIFY(one->isNull(field));
         QVERIFY(one->isNull(QStringLiteral("NAME")));
         one->cancel();
         // Nothing went to the journal, not even through a statement parameter.
