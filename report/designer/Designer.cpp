@@ -6,6 +6,7 @@
 #include "report/engine/Engine.h"
 #include "report/io/TemplateIO.h"
 #include "report/preview/DesignerHook.h"
+#include "report/preview/DialogButtons.h"
 #include "report/preview/PreviewWindow.h"
 #include "settings/SettingsStore.h"
 
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QDrag>
@@ -244,12 +244,7 @@ public:
         mf->addRow(u"Правое:"_s, m_right);
         mf->addRow(u"Нижнее:"_s, m_bottom);
         layout->addWidget(marginBox);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Ok)->setText(u"ОК"_s);
-        buttons->button(QDialogButtonBox::Cancel)->setText(u"Отмена"_s);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
+        layout->addWidget(okCancelButtons(this));
 
         double w = page.num(u"PaperWidth"_s, 210), h = page.num(u"PaperHeight"_s, 297);
         const bool landscape = page.prop(u"Orientation"_s) == u"poLandscape"_s;
@@ -1623,12 +1618,7 @@ MemoEditor::MemoEditor(const QString &text, const QList<DataTreeEntry> &data, QW
     auto *hint = new QLabel(u"Поля и выражения пишутся в квадратных скобках; остальной текст печатается как есть."_s, this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(u"ОК"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"Отмена"_s);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(okCancelButtons(this));
     resize(720, 380);
     try {
         settings::SettingsStore store;

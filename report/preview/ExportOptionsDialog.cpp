@@ -1,6 +1,7 @@
 #include "report/preview/ExportOptionsDialog.h"
 
 #include "core/Guarded.h"
+#include "report/preview/DialogButtons.h"
 #include "report/export/HtmlExporter.h"
 #include "report/export/JpegExporter.h"
 #include "report/export/PdfExporter.h"
@@ -8,11 +9,9 @@
 #include "report/export/XlsxExporter.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -145,13 +144,7 @@ ExportOptionsDialog::ExportOptionsDialog(Exporter &exporter, int currentPage, QW
     }
     layout->addWidget(optionsBox);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
-    layout->addWidget(buttons);
+    layout->addWidget(okCancelButtons(this));
 }
 
 void ExportOptionsDialog::accept()

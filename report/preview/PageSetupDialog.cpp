@@ -1,15 +1,14 @@
 #include "report/preview/PageSetupDialog.h"
 
 #include "core/Guarded.h"
+#include "report/preview/DialogButtons.h"
 #include "report/model/Template.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -127,17 +126,11 @@ PageSetupDialog::PageSetupDialog(const PageSettings &s, QWidget *parent) : QDial
     marginsForm->addRow(QStringLiteral("Нижнее:"), m_bottom);
     layout->addWidget(marginsBox);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    layout->addWidget(buttons);
+    layout->addWidget(okCancelButtons(this));
 
     connect(m_paper, &QComboBox::activated, this, [this] { guarded([&] { paperChosen(); }); });
     connect(m_portrait, &QRadioButton::toggled, this,
         [this] { guarded([&] { orientationChosen(); }); });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
 }
 
 void PageSetupDialog::paperChosen()
