@@ -140,12 +140,7 @@ private slots:
     }
 
     // Each built-in skin draws every kind of control itself rather than leaving some to the plain look.
-    void builtInCoversEveryControl_data()
-    {
-        QTest::addColumn<QString>("name");
-        for (const QString &name : SkinManager::builtInSkins())
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    void builtInCoversEveryControl_data() { builtInAppliesWithoutWarnings_data(); }
     void builtInCoversEveryControl()
     {
         QFETCH(QString, name);
