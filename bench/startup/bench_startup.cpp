@@ -32,6 +32,28 @@ namespace {
 QTemporaryDir *g_tmp = nullptr;
 std::map<int, QString> g_journals;
 
+// A journal opened with one transaction started, for statements through the engine's own calls.
+struct RawSession
+{
+    journal::Database db;
+    journal::Transaction *tr = nullptr;
+    Firebird::ThrowStatusWrapper status{journal::Database::master()->getStatus()};
+
+    explicit RawSession(const QString &path)
+    {
+        db.setDatabaseName(path);
+        db.open();
+        tr = db.defaultTransaction();
+        tr->start();
+    }
+    void commitAndClose()
+    {
+        status.dispose();
+        tr->commit();
+        db.close();
+    }
+};
+
 // One journal per size, filled by the engine itself in one statement.
 QString journalWith(int batches)
 {
@@ -40,12 +62,7 @@ QString journalWith(int batches)
         return found->second;
     const QString path = g_tmp->filePath(u"vino-%1.fdb"_s.arg(batches));
     journal::createJournal(path);
-    journal::Database db;
-    db.setDatabaseName(path);
-    db.open();
-    journal::Transaction *tr = db.defaultTransaction();
-    tr->start();
-    Firebird::ThrowStatusWrapper status(journal::Database::master()->getStatus());
+    RawSession s(path);
     const QByteArray sql = QStringLiteral(
             "execute block as declare i integer = 0; begin "
             "while (i < %1) do begin "
@@ -57,11 +74,9 @@ QString journalWith(int batches)
             "'note', 14); i = i + 1; end end")
                                      .arg(batches)
                                      .toLatin1();
-    db.attachment()->execute(&status, tr->handle(), 0, sql.constData(), 3, nullptr, nullptr,
-                             nullptr, nullptr);
-    tr->commit();
-    status.dispose();
-    db.close();
+    s.db.attachment()->execute(&s.status, s.tr->handle(), 0, sql.constData(), 3, nullptr, nullptr,
+                               nullptr, nullptr);
+    s.commitAndClose();
     g_journals[batches] = path;
     return path;
 }
@@ -133,25 +148,18 @@ void BM_EmptyWindowAndRawFetch(benchmark::State &state)
         window.show();
         watch.wait();
 
-        journal::Database db;
-        db.setDatabaseName(path);
-        db.open();
-        journal::Transaction *tr = db.defaultTransaction();
-        tr->start();
-        Firebird::ThrowStatusWrapper status(journal::Database::master()->getStatus());
-        Firebird::IResultSet *cursor = db.attachment()->openCursor(
-                &status, tr->handle(), 0, select.constData(), 3, nullptr, nullptr, nullptr,
+        RawSession s(path);
+        Firebird::IResultSet *cursor = s.db.attachment()->openCursor(
+                &s.status, s.tr->handle(), 0, select.constData(), 3, nullptr, nullptr, nullptr,
                 nullptr, 0);
-        Firebird::IMessageMetadata *meta = cursor->getMetadata(&status);
-        std::vector<unsigned char> buffer(meta->getMessageLength(&status));
+        Firebird::IMessageMetadata *meta = cursor->getMetadata(&s.status);
+        std::vector<unsigned char> buffer(meta->getMessageLength(&s.status));
         int rows = 0;
-        while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK)
+        while (cursor->fetchNext(&s.status, buffer.data()) == Firebird::IStatus::RESULT_OK)
             ++rows;
         meta->release();
-        cursor->close(&status);
-        status.dispose();
-        tr->commit();
-        db.close();
+        cursor->close(&s.status);
+        s.commitAndClose();
         state.counters["rows_read"] = rows;
     }
 }
