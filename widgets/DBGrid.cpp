@@ -407,8 +407,13 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
     // A model refresh must not overwrite what the user typed.
     if (m_grid->m_editorDirty)
         return;
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
-        line->setText(index.data(Qt::EditRole).toString());
+    // Entering edit state redraws the row; the same text set again would drop the editor's
+    // selection and undo history, so that a paste over a selected value would be added to it.
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (line->text() != text)
+            line->setText(text);
+    }
 }
 
 void DBGridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const

@@ -1430,11 +1430,6 @@ private slots:
         const QString report = u"stored %1, messages [%2], shown «%3»"_s.arg(
             got, run.messages.join(u" | "_s), run.fact(u"shown"_s));
         const bool refused = !run.messages.isEmpty() && after == before;
-        if (target.startsWith(u"plod-browse:"_s))
-            QEXPECT_FAIL("",
-                "the first key of a cell editor puts the row into edit state, which drops the "
-                "editor's selection: a paste over the selected text is added to it instead",
-                Continue);
         if (kind == u"refused"_s) {
             QVERIFY2(refused, qPrintable(report));
             for (const QString &m : run.messages)

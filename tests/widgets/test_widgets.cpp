@@ -66,7 +66,8 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// Sends a script of user actions to a widget: "type:text", "key:Name", "ctrl+Name",
+// Sends a script of user actions to a widget: "type:text", "paste:text" (through the
+// clipboard, Ctrl+V), "key:Name", "ctrl+Name",
 // "click:row,column" (a cell of the grid), "wait" (longer than a double click, so that
 // timers the view started run out). Tokens are separated by blanks.
 void play(QWidget *target, const QString &script, QTableView *grid = nullptr)
@@ -78,6 +79,9 @@ void play(QWidget *target, const QString &script, QTableView *grid = nullptr)
             QTest::qWait(QApplication::doubleClickInterval() + 100);
         } else if (token.startsWith(u"type:")) {
             typeText(focus, token.mid(5));
+        } else if (token.startsWith(u"paste:")) {
+            QApplication::clipboard()->setText(token.mid(6));
+            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
         } else if (token.startsWith(u"click:")) {
             const auto rc = token.mid(6).split(u',');
             const QModelIndex index = grid->model()->index(rc.at(0).toInt(), rc.at(1).toInt());
@@ -98,6 +102,7 @@ void play(QWidget *target, const QString &script, QTableView *grid = nullptr)
                 { QStringLiteral("End"), Qt::Key_End },
                 { QStringLiteral("Home"), Qt::Key_Home },
                 { QStringLiteral("Backspace"), Qt::Key_Backspace },
+                { QStringLiteral("A"), Qt::Key_A },
             };
             QVERIFY2(keys.contains(name), qPrintable(token));
             QTest::keyClick(focus, keys.value(name), ctrl ? Qt::ControlModifier : Qt::NoModifier);
@@ -486,6 +491,17 @@ private slots:
         QTest::newRow("F2, Return, then moving posts")
             << "key:F2 type:X key:Return key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8"
             << "" << 13 << "";
+        // The row only viewed: the first key puts it into edit state and must keep the
+        // editor's selection.
+        QTest::newRow("F2, select all, paste replaces")
+            << "key:Tab key:Tab key:F2 ctrl+A paste:7,25 key:Down" << true << 13 << 1 << B
+            << "Крыжовник=2;7,25" << "" << 13 << "";
+        QTest::newRow("F2, select all, typing replaces")
+            << "key:F2 ctrl+A type:Груша key:Down" << true << 13 << 1 << B << "Груша=2;8" << ""
+            << 13 << "";
+        QTest::newRow("F2, paste at the end adds")
+            << "key:F2 paste:X key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8" << "" << 13
+            << "";
         QTest::newRow("Esc once undoes the cell")
             << "type:Груша key:Escape" << true << 13 << 0 << E << goose << "" << 13 << "";
         QTest::newRow("Esc twice drops the row's changes")
