@@ -686,6 +686,16 @@ static void putFrame(TemplateObject &o, const Frame &f, bool withLines)
         o.setProp(u"Frame.Style"_s, st);
 }
 
+// The pen of a line or a shape, as a frame of its object.
+static Frame strokeOf(const PreparedItem &it)
+{
+    Frame f;
+    f.width = it.lineWidth;
+    f.color = it.lineColor;
+    f.style = it.lineStyle;
+    return f;
+}
+
 static const char *const SourceItemProp = "Brodilo.Item"; // index of the item a view came from
 
 // Objects are named after the item they came from; the item's index is kept so that an object
@@ -753,11 +763,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
             break;
         }
         case PreparedItem::Kind::Line: {
-            Frame f;
-            f.width = it.lineWidth;
-            f.color = it.lineColor;
-            f.style = it.lineStyle;
-            putFrame(*o, f, false);
+            putFrame(*o, strokeOf(it), false);
             if (it.rect.width() != 0 && it.rect.height() != 0)
                 o->setFlag(u"Diagonal"_s, true);
             break;
@@ -768,11 +774,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
             o->setProp(u"Shape"_s, QString::fromLatin1(s[int(it.shape)]));
             if (it.fill.isValid())
                 o->setProp(u"Color"_s, bgrText(it.fill));
-            Frame f;
-            f.width = it.lineWidth;
-            f.color = it.lineColor;
-            f.style = it.lineStyle;
-            putFrame(*o, f, false);
+            putFrame(*o, strokeOf(it), false);
             break;
         }
         case PreparedItem::Kind::Picture: {
