@@ -1350,8 +1350,7 @@ private slots:
         const Row rows[] = {
             { "wine name outside WIN1251", u"sDBEdit1"_s, u"NAME"_s, u"Вино ☃ снеговик"_s,
                 u"refused"_s },
-            { "wine name of 81 pasted", u"sDBEdit1"_s, u"NAME"_s, name81,
-                u"either:"_s + name81.left(80) },
+            { "wine name of 81 pasted", u"sDBEdit1"_s, u"NAME"_s, name81, u"refused"_s },
             { "wine name emptied", u"sDBEdit1"_s, u"NAME"_s, QString(), u"stored:<null>"_s },
             { "sugar 1e308", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"1e308"_s, u"either:1e+308"_s },
             { "sugar -1e308", u"sDBEdit2"_s, u"SHUGARPLOD"_s, u"-1e308"_s, u"either:-1e+308"_s },
@@ -1362,8 +1361,7 @@ private slots:
             { "juice volume 1e308", u"sDBEdit5"_s, u"SUSLOVOLUME"_s, u"1e308"_s,
                 u"either:1e+308"_s },
             { "wine volume abc", u"sDBEdit8"_s, u"VINOVOLUME"_s, u"abc"_s, u"refused"_s },
-            { "note of 201 pasted", u"sDBMemo1"_s, u"NOTE"_s, note201,
-                u"either:"_s + note201.left(200) },
+            { "note of 201 pasted", u"sDBMemo1"_s, u"NOTE"_s, note201, u"refused"_s },
             { "note outside WIN1251", u"sDBMemo1"_s, u"NOTE"_s, u"🍇 виноград"_s, u"refused"_s },
             { "start date 31.02.2020", u"sDBDateEdit1"_s, u"DATABEG"_s, u"31.02.2020"_s,
                 u"refused"_s },
@@ -1372,8 +1370,7 @@ private slots:
             { "bottling date 31.02.2020", u"sDBDateEdit3"_s, u"DATAEND"_s, u"31.02.2020"_s,
                 u"refused"_s },
             { "fruit name outside WIN1251", u"plod:NAME"_s, u"NAME"_s, u"葡萄"_s, u"refused"_s },
-            { "fruit name of 81 pasted", u"plod:NAME"_s, u"NAME"_s, name81,
-                u"either:"_s + name81.left(80) },
+            { "fruit name of 81 pasted", u"plod:NAME"_s, u"NAME"_s, name81, u"refused"_s },
             { "fruit acidity abc", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"abc"_s, u"refused"_s },
             { "fruit acidity 1e308", u"plod:KISLOTA"_s, u"KISLOTA"_s, u"1e308"_s,
                 u"either:1e+308"_s },
@@ -1442,15 +1439,14 @@ private slots:
         qInfo("%s",
             qPrintable(
                 refused ? u"refused: "_s + run.messages.join(u" | "_s) : u"stored "_s + got));
-        // The input holds no more than its column: a longer text is never cut unseen.
+        // A text longer than its column is taken whole by the input (a maximum length would
+        // cut a paste unseen) and refused when the input is left, naming the limit.
         if (column == u"NAME"_s || column == u"NOTE"_s) {
             const int limit = column == u"NAME"_s ? 80 : 200;
-            if (run.fact(u"shown"_s).size() > limit)
-                QEXPECT_FAIL("",
-                    "the inputs take no maximum length from their column: the longer text is "
-                    "refused when the input is left",
-                    Continue);
-            QVERIFY2(run.fact(u"shown"_s).size() <= limit, qPrintable(report));
+            if (text.size() > limit) {
+                QCOMPARE(run.fact(u"shown"_s), text);
+                QVERIFY2(run.messages.first().contains(QString::number(limit)), qPrintable(report));
+            }
         }
         // Whatever the outcome, the other inputs of the row are as they were. The results
         // of the calculation follow a changed input and are the calculator's to check.
