@@ -1198,6 +1198,17 @@ void ObjectInspector::rebuild()
         connect(c, &QCheckBox::toggled, this, [commit](bool on) { guarded([&] { commit(on); }); });
         form->addRow(QString(), c);
     };
+    // A flag written only when it differs from its default.
+    auto flagRow = [&](const QString &label, const QString &prop, bool dflt, const QString &what) {
+        checkRow(label, prop, o->flag(prop, dflt), [changeObject, prop, dflt, what](bool on) {
+            changeObject(what, [prop, on, dflt](TemplateObject &t) {
+                if (on == dflt)
+                    t.removeProp(prop);
+                else
+                    t.setFlag(prop, on);
+            });
+        });
+    };
     auto comboRow = [&](const QString &label, const QString &prop, const QList<Choice> &choices,
                         const QString &value, std::function<void(const QString &)> commit) {
         auto *c = new QComboBox(m_body);
@@ -1284,14 +1295,7 @@ void ObjectInspector::rebuild()
                     });
                 });
         }
-        checkRow(u"Видимый"_s, u"Visible"_s, o->flag(u"Visible"_s, true), [changeObject](bool on) {
-            changeObject(u"Видимость"_s, [on](TemplateObject &t) {
-                if (on)
-                    t.removeProp(u"Visible"_s);
-                else
-                    t.setFlag(u"Visible"_s, false);
-            });
-        });
+        flagRow(u"Видимый"_s, u"Visible"_s, true, u"Видимость"_s);
         return;
     }
 
@@ -1469,14 +1473,7 @@ void ObjectInspector::rebuild()
         comboRow(u"По вертикали:"_s, u"VAlign"_s,
             {{u"вверху"_s, u"vaTop"_s}, {u"по центру"_s, u"vaCenter"_s}, {u"внизу"_s, u"vaBottom"_s}},
             o->prop(u"VAlign"_s, u"vaTop"_s), setOrRemove(u"Выравнивание текста"_s, u"VAlign"_s, u"vaTop"_s));
-        checkRow(u"Перенос слов"_s, u"WordWrap"_s, o->flag(u"WordWrap"_s, true), [changeObject](bool on) {
-            changeObject(u"Перенос слов"_s, [on](TemplateObject &t) {
-                if (on)
-                    t.removeProp(u"WordWrap"_s);
-                else
-                    t.setFlag(u"WordWrap"_s, false);
-            });
-        });
+        flagRow(u"Перенос слов"_s, u"WordWrap"_s, true, u"Перенос слов"_s);
         comboRow(u"Формат значения:"_s, u"DisplayFormat.Kind"_s,
             {{u"текст"_s, u"fkText"_s}, {u"число"_s, u"fkNumeric"_s}, {u"дата и время"_s, u"fkDateTime"_s},
                 {u"да / нет"_s, u"fkBoolean"_s}},
@@ -1488,14 +1485,7 @@ void ObjectInspector::rebuild()
         fmt->setToolTip(u"Например %2.2f или #,##0.000 для чисел, dd.mm.yyyy для дат"_s);
     } else if (kind == ObjectKind::Line) {
         frameRows(false);
-        checkRow(u"Диагональ"_s, u"Diagonal"_s, o->flag(u"Diagonal"_s), [changeObject](bool on) {
-            changeObject(u"Диагональ"_s, [on](TemplateObject &t) {
-                if (on)
-                    t.setFlag(u"Diagonal"_s, true);
-                else
-                    t.removeProp(u"Diagonal"_s);
-            });
-        });
+        flagRow(u"Диагональ"_s, u"Diagonal"_s, false, u"Диагональ"_s);
     } else if (kind == ObjectKind::Shape) {
         comboRow(u"Фигура:"_s, u"Shape"_s,
             {{u"прямоугольник"_s, u"skRectangle"_s}, {u"скруглённый"_s, u"skRoundRectangle"_s},
@@ -1532,19 +1522,9 @@ void ObjectInspector::rebuild()
             });
         });
         form->addRow(u"Рисунок:"_s, load);
-        auto flagRow = [&](const QString &label, const QString &prop, bool dflt) {
-            checkRow(label, prop, o->flag(prop, dflt), [changeObject, prop, dflt](bool on) {
-                changeObject(u"Рисунок"_s, [prop, on, dflt](TemplateObject &t) {
-                    if (on == dflt)
-                        t.removeProp(prop);
-                    else
-                        t.setFlag(prop, on);
-                });
-            });
-        };
-        flagRow(u"Растянуть"_s, u"Stretched"_s, true);
-        flagRow(u"Сохранять пропорции"_s, u"KeepAspectRatio"_s, true);
-        flagRow(u"По центру"_s, u"Center"_s, false);
+        flagRow(u"Растянуть"_s, u"Stretched"_s, true, u"Рисунок"_s);
+        flagRow(u"Сохранять пропорции"_s, u"KeepAspectRatio"_s, true, u"Рисунок"_s);
+        flagRow(u"По центру"_s, u"Center"_s, false, u"Рисунок"_s);
         fillRow();
         frameRows(true);
     }

@@ -142,6 +142,8 @@ private slots:
     void fieldFromDataTree();
     void alignCopyPasteDelete();
     void inspectorEditsAreUndoSteps();
+    void inspectorFlagsWrittenOnlyOffTheirDefault_data();
+    void inspectorFlagsWrittenOnlyOffTheirDefault();
     void memoEditorInsertsExpressions();
     void pagesOrderAndContextMenu();
     void newReportAndPageSettings();
@@ -540,6 +542,51 @@ void TestReportDesigner::inspectorEditsAreUndoSteps()
     emit ds->activated(index);
     QCOMPARE(doc->object(u"MasterData1"_s)->prop(u"DataSetName"_s), u"IBTable2"_s);
     QCOMPARE(doc->object(u"MasterData1"_s)->prop(u"DataSet"_s), u"frxDBDataset2"_s);
+    doc->setSaved();
+}
+
+void TestReportDesigner::inspectorFlagsWrittenOnlyOffTheirDefault_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("prop");
+    QTest::addColumn<bool>("dflt");
+    QTest::newRow("band visible") << u"MasterData1"_s << u"Visible"_s << true;
+    QTest::newRow("word wrap") << u"FruitName"_s << u"WordWrap"_s << true;
+    QTest::newRow("diagonal") << u"Rule"_s << u"Diagonal"_s << false;
+}
+
+void TestReportDesigner::inspectorFlagsWrittenOnlyOffTheirDefault()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, prop);
+    QFETCH(bool, dflt);
+    ReportDesigner d;
+    Template t = smallCard();
+    if (!t.root().findByName(object)) {
+        TemplateObject *band = t.root().findByName(u"MasterData1"_s);
+        QVERIFY(band);
+        auto line = std::make_unique<TemplateObject>(u"TfrxLineView"_s);
+        line->setName(object);
+        line->setNum(u"Width"_s, 100);
+        band->addChild(std::move(line));
+    }
+    d.openTemplate(t, QString());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    DesignDocument *doc = d.document();
+    doc->setSelection({object});
+    QCoreApplication::processEvents();
+    const QByteArray boxName = "insp_" + prop.toLatin1();
+    QVERIFY(!doc->object(object)->hasProp(prop));
+    QCOMPARE(child<QCheckBox>(d.inspector(), boxName.constData())->isChecked(), dflt);
+
+    child<QCheckBox>(d.inspector(), boxName.constData())->setChecked(!dflt);
+    QVERIFY(doc->object(object)->hasProp(prop));
+    QCOMPARE(doc->object(object)->flag(prop, dflt), !dflt);
+    QCoreApplication::processEvents();
+    child<QCheckBox>(d.inspector(), boxName.constData())->setChecked(dflt);
+    QVERIFY(!doc->object(object)->hasProp(prop));
+    QCOMPARE(doc->undoStack()->count(), 2);
     doc->setSaved();
 }
 
