@@ -3,7 +3,6 @@
 #include "report/engine/Engine.h"
 #include "report/engine/TextLayout.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
@@ -778,13 +777,8 @@ Template templateFromPreparedPage(const PreparedPage &page)
             break;
         }
         case PreparedItem::Kind::Picture: {
-            if (!it.image.isNull()) {
-                QByteArray png;
-                QBuffer buf(&png);
-                buf.open(QIODevice::WriteOnly);
-                it.image.save(&buf, "PNG");
-                o->setProp(u"Picture.PropData"_s, QString::fromLatin1(png.toHex().toUpper()));
-            }
+            if (!it.image.isNull())
+                o->setProp(u"Picture.PropData"_s, encodePictureData(it.image));
             if (!it.stretch)
                 o->setFlag(u"Stretched"_s, false);
             if (!it.keepAspect)

@@ -13,7 +13,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -1511,11 +1510,7 @@ void ObjectInspector::rebuild()
                     reportError(u"Рисунок не читается: %1"_s.arg(reader.errorString()));
                     return;
                 }
-                QByteArray png;
-                QBuffer buf(&png);
-                buf.open(QIODevice::WriteOnly);
-                img.save(&buf, "PNG");
-                changeObject(u"Рисунок"_s, [hex = QString::fromLatin1(png.toHex().toUpper())](TemplateObject &t) {
+                changeObject(u"Рисунок"_s, [hex = encodePictureData(img)](TemplateObject &t) {
                     t.removeProp(u"Picture.Data"_s);
                     t.setProp(u"Picture.PropData"_s, hex);
                 });

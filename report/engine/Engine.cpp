@@ -4,6 +4,7 @@
 #include "report/engine/Format.h"
 #include "report/engine/TemplateQueries.h"
 #include "report/engine/TextLayout.h"
+#include "report/model/Png.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -70,6 +71,11 @@ QImage decodePictureData(const QString &data)
     QImage img;
     img.loadFromData(bytes);
     return img;
+}
+
+QString encodePictureData(const QImage &image)
+{
+    return QString::fromLatin1(pngData(image).toHex().toUpper());
 }
 
 QString pictureData(const TemplateObject &o)

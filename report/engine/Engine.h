@@ -43,6 +43,8 @@ QFont layoutFont(const QFont &templateFont);
 // A picture object's data (Picture.Data base64, or Picture.PropData hex that may start with the
 // picture's class name) as an image; null when it cannot be read.
 QImage decodePictureData(const QString &data);
+// An image as Picture.PropData (PNG in hex), the form the designer writes.
+QString encodePictureData(const QImage &image);
 // The picture data an object carries (Picture.Data, else Picture.PropData).
 QString pictureData(const TemplateObject &o);
 

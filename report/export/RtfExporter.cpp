@@ -1,6 +1,7 @@
 #include "report/export/RtfExporter.h"
 
-#include <QBuffer>
+#include "report/model/Png.h"
+
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -144,11 +145,7 @@ QByteArray shape(int shapeType, const QRectF &r, bool flipH, bool flipV, const Q
 
 QByteArray pngHex(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    QByteArray hex = png.toHex();
+    const QByteArray hex = pngData(image).toHex();
     QByteArray out;
     out.reserve(hex.size() + hex.size() / 128 + 1);
     for (qsizetype i = 0; i < hex.size(); i += 128)

@@ -1,9 +1,9 @@
 #include "report/export/XlsxExporter.h"
 
 #include "core/Error.h"
+#include "report/model/Png.h"
 #include "report/render/PagePainter.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -425,11 +425,7 @@ void XlsxExporter::write(const PreparedReport &report, const QList<int> &pages, 
         std::vector<QByteArray> pngs;
         pngs.reserve(pictures.size());
         for (const auto &[image, rect] : pictures) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            pngs.push_back(png);
+            pngs.push_back(pngData(image));
             const int col = cols.floorIndex(rect.left());
             const int row = rows.floorIndex(rect.top());
             lxw_image_options io{};

@@ -1,8 +1,8 @@
 #include "report/io/TemplateIO.h"
 
 #include "core/Error.h"
+#include "report/model/Png.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -263,12 +263,7 @@ QByteArray writePrepared(const PreparedReport &r)
                 xml.writeAttribute(u"stretch"_s, it.stretch ? u"1"_s : u"0"_s);
                 xml.writeAttribute(u"keepaspect"_s, it.keepAspect ? u"1"_s : u"0"_s);
                 xml.writeAttribute(u"center"_s, it.center ? u"1"_s : u"0"_s);
-                QByteArray png;
-                QBuffer buf(&png);
-                buf.open(QIODevice::WriteOnly);
-                if (!it.image.isNull())
-                    it.image.save(&buf, "PNG");
-                xml.writeCharacters(QString::fromLatin1(png.toBase64()));
+                xml.writeCharacters(QString::fromLatin1(pngData(it.image).toBase64()));
                 break;
             }
             }
