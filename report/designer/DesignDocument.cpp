@@ -750,12 +750,10 @@ Template templateFromPreparedPage(const PreparedPage &page)
             if (it.fill.isValid())
                 o->setProp(u"Color"_s, bgrText(it.fill));
             putFrame(*o, it.frame, true);
-            static const char *const h[] = {"haLeft", "haRight", "haCenter", "haBlock"};
-            static const char *const v[] = {"vaTop", "vaBottom", "vaCenter"};
             if (it.hAlign != HAlign::Left)
-                o->setProp(u"HAlign"_s, QString::fromLatin1(h[int(it.hAlign)]));
+                o->setProp(u"HAlign"_s, templateName(it.hAlign));
             if (it.vAlign != VAlign::Top)
-                o->setProp(u"VAlign"_s, QString::fromLatin1(v[int(it.vAlign)]));
+                o->setProp(u"VAlign"_s, templateName(it.vAlign));
             if (!it.wordWrap)
                 o->setFlag(u"WordWrap"_s, false);
             o->setText(it.text);
@@ -768,9 +766,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
             break;
         }
         case PreparedItem::Kind::Shape: {
-            static const char *const s[] = {"skRectangle", "skRoundRectangle", "skEllipse",
-                "skTriangle", "skDiamond", "skDiagonal1", "skDiagonal2"};
-            o->setProp(u"Shape"_s, QString::fromLatin1(s[int(it.shape)]));
+            o->setProp(u"Shape"_s, templateName(it.shape));
             if (it.fill.isValid())
                 o->setProp(u"Color"_s, bgrText(it.fill));
             putFrame(*o, strokeOf(it), false);

@@ -86,44 +86,30 @@ QString pictureData(const TemplateObject &o)
 
 namespace {
 
-HAlign hAlignOf(const QString &v)
+// The template's names, in the order of each enumeration; an unknown name reads as the first.
+constexpr const char16_t *HAlignNames[] = {u"haLeft", u"haRight", u"haCenter", u"haBlock"};
+constexpr const char16_t *VAlignNames[] = {u"vaTop", u"vaBottom", u"vaCenter"};
+constexpr const char16_t *ShapeNames[] = {u"skRectangle", u"skRoundRectangle", u"skEllipse",
+    u"skTriangle", u"skDiamond", u"skDiagonal1", u"skDiagonal2"};
+
+template<typename E, size_t N>
+E fromName(const char16_t *const (&names)[N], const QString &v)
 {
-    if (v == u"haRight"_s)
-        return HAlign::Right;
-    if (v == u"haCenter"_s)
-        return HAlign::Center;
-    if (v == u"haBlock"_s)
-        return HAlign::Justify;
-    return HAlign::Left;
+    for (size_t i = 0; i < N; ++i)
+        if (v == QStringView(names[i]))
+            return E(i);
+    return E(0);
 }
 
-VAlign vAlignOf(const QString &v)
-{
-    if (v == u"vaBottom"_s)
-        return VAlign::Bottom;
-    if (v == u"vaCenter"_s)
-        return VAlign::Center;
-    return VAlign::Top;
-}
-
-ShapeKind shapeOf(const QString &v)
-{
-    if (v == u"skRoundRectangle"_s)
-        return ShapeKind::RoundRectangle;
-    if (v == u"skEllipse"_s)
-        return ShapeKind::Ellipse;
-    if (v == u"skTriangle"_s)
-        return ShapeKind::Triangle;
-    if (v == u"skDiamond"_s)
-        return ShapeKind::Diamond;
-    if (v == u"skDiagonal1"_s)
-        return ShapeKind::Diagonal1;
-    if (v == u"skDiagonal2"_s)
-        return ShapeKind::Diagonal2;
-    return ShapeKind::Rectangle;
-}
+HAlign hAlignOf(const QString &v) { return fromName<HAlign>(HAlignNames, v); }
+VAlign vAlignOf(const QString &v) { return fromName<VAlign>(VAlignNames, v); }
+ShapeKind shapeOf(const QString &v) { return fromName<ShapeKind>(ShapeNames, v); }
 
 } // namespace
+
+QString templateName(HAlign a) { return QString::fromUtf16(HAlignNames[int(a)]); }
+QString templateName(VAlign a) { return QString::fromUtf16(VAlignNames[int(a)]); }
+QString templateName(ShapeKind s) { return QString::fromUtf16(ShapeNames[int(s)]); }
 
 bool itemFromObject(const TemplateObject &o, const QRectF &r, PreparedItem &it)
 {

@@ -48,6 +48,11 @@ QString encodePictureData(const QImage &image);
 // The picture data an object carries (Picture.Data, else Picture.PropData).
 QString pictureData(const TemplateObject &o);
 
+// The names templates give alignments and shapes ("haRight", "vaCenter", "skEllipse").
+QString templateName(HAlign a);
+QString templateName(VAlign a);
+QString templateName(ShapeKind s);
+
 // An object as its own properties draw it: kind, place, font, colours, frame, alignment, a
 // straight line laid along its longer side, a picture's placement. The text, its lines and the
 // image are left to the caller: the engine evaluates them, the designer shows them as written.

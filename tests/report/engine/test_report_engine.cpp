@@ -306,6 +306,37 @@ private slots:
         QCOMPARE(!ctx.errors.isEmpty(), error);
     }
 
+    // The names the designer writes are the names the engine reads, for every value.
+    void alignmentAndShapeNamesReadBack()
+    {
+        for (HAlign h : {HAlign::Left, HAlign::Right, HAlign::Center, HAlign::Justify})
+            for (VAlign v : {VAlign::Top, VAlign::Bottom, VAlign::Center}) {
+                TemplateObject o(u"TfrxMemoView"_s);
+                o.setProp(u"HAlign"_s, templateName(h));
+                o.setProp(u"VAlign"_s, templateName(v));
+                PreparedItem it;
+                QVERIFY(itemFromObject(o, QRectF(0, 0, 50, 20), it));
+                QCOMPARE(int(it.hAlign), int(h));
+                QCOMPARE(int(it.vAlign), int(v));
+            }
+        for (ShapeKind k : {ShapeKind::Rectangle, ShapeKind::RoundRectangle, ShapeKind::Ellipse,
+                 ShapeKind::Triangle, ShapeKind::Diamond, ShapeKind::Diagonal1, ShapeKind::Diagonal2}) {
+            TemplateObject o(u"TfrxShapeView"_s);
+            o.setProp(u"Shape"_s, templateName(k));
+            PreparedItem it;
+            QVERIFY(itemFromObject(o, QRectF(0, 0, 50, 20), it));
+            QCOMPARE(int(it.shape), int(k));
+        }
+        QCOMPARE(templateName(HAlign::Justify), u"haBlock"_s);
+        QCOMPARE(templateName(ShapeKind::Diagonal2), u"skDiagonal2"_s);
+        // an unknown name reads as the default
+        TemplateObject o(u"TfrxMemoView"_s);
+        o.setProp(u"HAlign"_s, u"haSideways"_s);
+        PreparedItem it;
+        QVERIFY(itemFromObject(o, QRectF(0, 0, 50, 20), it));
+        QCOMPARE(int(it.hAlign), int(HAlign::Left));
+    }
+
     void memoTextExpansion_data()
     {
         QTest::addColumn<QString>("text");
