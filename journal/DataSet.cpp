@@ -540,6 +540,7 @@ struct DataSet::Impl final : Database::Client
 
     DataSetState state = DataSetState::Inactive;
     bool modified = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> postChecks;
     std::vector<QVariant> buffer;   // the edit buffer
     std::vector<QVariant> original; // the row as read (OLD_ values)
 
@@ -1029,9 +1030,22 @@ struct DataSet::Impl final : Database::Client
         return c;
     }
 
+    void runPostChecks()
+    {
+        std::erase_if(postChecks, [](const auto &c) { return !c.first; });
+        // A copy: a check may add or remove checks.
+        const auto checks = postChecks;
+        for (const auto &[owner, check] : checks) {
+            if (owner && !check())
+                throw brodilo::Error("Запись не сохранена: исправьте значение поля, которое не принято.");
+        }
+    }
+
     void checkBrowseMode()
     {
         if (state == DataSetState::Edit || state == DataSetState::Insert) {
+            // Pending text first: it decides whether the row is changed.
+            runPostChecks();
             if (modified)
                 q->post();
             else
@@ -1583,10 +1597,23 @@ void DataSet::edit()
     d->setState(DataSetState::Edit);
 }
 
+void DataSet::addPostCheck(QObject *owner, std::function<bool()> check)
+{
+    d->postChecks.emplace_back(owner, std::move(check));
+}
+
+void DataSet::removePostChecks(QObject *owner)
+{
+    std::erase_if(d->postChecks, [owner](const auto &c) { return !c.first || c.first.data() == owner; });
+}
+
 void DataSet::post()
 {
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return;
+    d->runPostChecks();
+    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
+        return; // a check cancelled meanwhile
     emit beforePost();
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return; // a bound input cancelled meanwhile

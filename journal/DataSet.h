@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace brodilo::journal {
@@ -103,6 +104,12 @@ public:
     void cancel();
     void remove(); // delete statement, commit retaining when AutoCommit
     void refresh(); // re-reads the current row with the refresh statement
+    // Checks that post() runs before anything else, and moving off an edited row before it
+    // decides between post and cancel (bound inputs write their pending text here). A check
+    // stops the post by throwing its reason or by returning false; the row keeps its state.
+    // A check goes with its owner.
+    void addPostCheck(QObject *owner, std::function<bool()> check);
+    void removePostChecks(QObject *owner);
 
     // Fields of the current row (the edit buffer while editing). Names in any letter case.
     int fieldCount() const;

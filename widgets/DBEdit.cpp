@@ -106,7 +106,7 @@ void DBEdit::refuse(const QString &message)
 {
     m_refusing = true;
     setFocus(Qt::OtherFocusReason);
-    reportError(message);
+    reportRefusal(message);
     m_refusing = false;
 }
 

@@ -789,7 +789,7 @@ bool DBGrid::commitEditor()
     } catch (const std::exception &e) {
         if (m_editor)
             m_editor->setFocus(Qt::OtherFocusReason);
-        reportError(errorText(e));
+        reportRefusal(errorText(e));
         return false;
     }
 }

@@ -84,7 +84,7 @@ bool DBMemo::commitText()
         m_pending = true;
         m_refusing = true;
         setFocus(Qt::OtherFocusReason);
-        reportError(errorText(e));
+        reportRefusal(errorText(e));
         m_refusing = false;
         return false;
     }

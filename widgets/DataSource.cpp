@@ -1,5 +1,8 @@
 #include "widgets/DataSource.h"
 
+#include "core/Error.h"
+#include "widgets/InputRules.h"
+
 #include <algorithm>
 
 namespace brodilo::widgets {
@@ -9,16 +12,32 @@ using journal::DataSetState;
 
 DataSource::DataSource(QObject *parent) : QObject(parent) { }
 
-DataSource::~DataSource() = default;
+DataSource::~DataSource()
+{
+    if (m_dataSet)
+        m_dataSet->removePostChecks(this);
+}
 
 void DataSource::setDataSet(DataSet *dataSet)
 {
     if (m_dataSet == dataSet)
         return;
-    if (m_dataSet)
+    if (m_dataSet) {
         disconnect(m_dataSet, nullptr, this, nullptr);
+        m_dataSet->removePostChecks(this);
+    }
     m_dataSet = dataSet;
     if (dataSet) {
+        // However a post starts (a button, moving the row, the program itself), typed text goes
+        // first; a text an input refuses stops it, told once, and stays in the input.
+        dataSet->addPostCheck(this, [this] {
+            RefusalCollector refusals;
+            if (commitInputs())
+                return true;
+            if (refusals.text().isEmpty())
+                return false;
+            throw Error(refusals.text().toStdString());
+        });
         connect(dataSet, &DataSet::activeChanged, this, &DataSource::activeChanged);
         connect(dataSet, &DataSet::stateChanged, this, &DataSource::stateChanged);
         connect(dataSet, &DataSet::currentRowChanged, this, &DataSource::currentRowChanged);

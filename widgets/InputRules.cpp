@@ -1,6 +1,7 @@
 #include "widgets/InputRules.h"
 
 #include "core/Error.h"
+#include "core/Guarded.h"
 #include "journal/DataSet.h"
 #include "journal/Display.h"
 
@@ -21,6 +22,30 @@ void applyInputColours(QWidget *input, const QColor &background)
         palette.setColor(group, QPalette::Text, Qt::black);
     }
     input->setPalette(palette);
+}
+
+namespace {
+RefusalCollector *activeCollector = nullptr;
+}
+
+RefusalCollector::RefusalCollector() : m_outer(activeCollector)
+{
+    activeCollector = this;
+}
+
+RefusalCollector::~RefusalCollector()
+{
+    activeCollector = m_outer;
+}
+
+void reportRefusal(const QString &text)
+{
+    if (!activeCollector) {
+        reportError(text);
+        return;
+    }
+    if (activeCollector->m_text.isEmpty())
+        activeCollector->m_text = text;
 }
 
 QString fieldTitle(const journal::FieldInfo &field)

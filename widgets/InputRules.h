@@ -33,6 +33,25 @@ QVariant inputValue(
 // The label of a column as the user knows it.
 QString fieldTitle(const journal::FieldInfo &field);
 
+// An input refused its text: tells the user, or, while a collector is active, keeps the first
+// text for the collector's owner to report once.
+void reportRefusal(const QString &text);
+
+class RefusalCollector
+{
+public:
+    RefusalCollector();
+    ~RefusalCollector();
+    RefusalCollector(const RefusalCollector &) = delete;
+    RefusalCollector &operator=(const RefusalCollector &) = delete;
+    QString text() const { return m_text; }
+
+private:
+    friend void reportRefusal(const QString &text);
+    RefusalCollector *m_outer;
+    QString m_text;
+};
+
 // Keys that change an input's text (and so must put the row into edit state first).
 bool isEditingKey(const QKeyEvent *event);
 

@@ -1,3 +1,4 @@
+#include "core/Error.h"
 #include "journal/DataSet.h"
 #include "journal/Database.h"
 #include "journal/Display.h"
@@ -528,6 +529,75 @@ private slots:
         QCOMPARE(a->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник зелёный"));
         a->cancel();
         QCOMPARE(errorOf([&] { a->remove(); }), QStringLiteral("Запись не найдена: её изменили или удалили"));
+    }
+
+    void postChecks_data()
+    {
+        QTest::addColumn<QString>("how");     // how the post starts: "post", "next", "locate"
+        QTest::addColumn<QString>("outcome"); // "refused", "thrown", "written"
+        QTest::newRow("post, check refuses") << QStringLiteral("post") << QStringLiteral("refused");
+        QTest::newRow("post, check throws its reason") << QStringLiteral("post") << QStringLiteral("thrown");
+        QTest::newRow("moving on, check refuses") << QStringLiteral("next") << QStringLiteral("refused");
+        QTest::newRow("locate, check throws") << QStringLiteral("locate") << QStringLiteral("thrown");
+        QTest::newRow("post, check writes") << QStringLiteral("post") << QStringLiteral("written");
+        // Written by the check, the unchanged row becomes a changed one and is posted.
+        QTest::newRow("moving on, check writes") << QStringLiteral("next") << QStringLiteral("written");
+    }
+
+    // Checks run before any post, however it starts; a failing one stops it with the row as it was.
+    void postChecks()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, outcome);
+        newJournal();
+        auto plod = fruits();
+        plod->open();
+        auto owner = std::make_unique<QObject>();
+        int runs = 0;
+        plod->addPostCheck(owner.get(), [&] {
+            ++runs;
+            if (outcome == QLatin1String("thrown"))
+                throw brodilo::Error("Текст «x» не принят.");
+            if (outcome == QLatin1String("written")) {
+                plod->setValue(QStringLiteral("SHUGAR"), 9.25);
+                return true;
+            }
+            return false;
+        });
+        plod->edit();
+        if (how != QLatin1String("next")) // moving off an untouched row asks the checks too
+            plod->setValue(QStringLiteral("NAME"), QStringLiteral("Крыжовник зелёный"));
+        const QString err = errorOf([&] {
+            if (how == QLatin1String("post"))
+                plod->post();
+            else if (how == QLatin1String("next"))
+                plod->next();
+            else
+                plod->locate(QStringLiteral("ID"), 3);
+        });
+        QVERIFY(runs >= 1);
+        auto stored = fruits();
+        stored->open();
+        if (outcome == QLatin1String("written")) {
+            QCOMPARE(err, QString());
+            QCOMPARE(plod->state(), DataSetState::Browse);
+            QCOMPARE(stored->asDouble(QStringLiteral("SHUGAR")), 9.25);
+        } else {
+            QCOMPARE(err, outcome == QLatin1String("thrown")
+                              ? QStringLiteral("Текст «x» не принят.")
+                              : QStringLiteral("Запись не сохранена: исправьте значение поля, которое не принято."));
+            QCOMPARE(plod->state(), DataSetState::Edit);
+            QCOMPARE(plod->currentRow(), 0);
+            QCOMPARE(stored->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
+            QCOMPARE(stored->asDouble(QStringLiteral("SHUGAR")), 8.0);
+            // The check goes with its owner: the post then goes ahead.
+            owner.reset();
+            if (how == QLatin1String("next"))
+                plod->setValue(QStringLiteral("NAME"), QStringLiteral("Крыжовник зелёный"));
+            plod->post();
+            stored->reopenFetchAll();
+            QCOMPARE(stored->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник зелёный"));
+        }
     }
 
     void failedPostKeepsInsertState()

@@ -1349,6 +1349,104 @@ private slots:
         QCOMPARE(ds->state(), DataSetState::Browse);
     }
 
+    void refusedTextStopsAnyPost_data()
+    {
+        QTest::addColumn<QString>("input"); // "number", "name" (a DBEdit) or "cell" (the grid)
+        QTest::addColumn<QString>("how");   // how the post starts
+        const QStringList inputs = strings({ "number", "name", "cell" });
+        const QStringList ways
+            = strings({ "post", "next", "locate", "navigator post", "navigator next" });
+        for (const QString &input : inputs) {
+            for (const QString &how : ways)
+                QTest::addRow("%s, %s", qPrintable(input), qPrintable(how)) << input << how;
+        }
+    }
+
+    // However a post starts, an input holding text it refuses stops it: told once, the row
+    // still in edit state, the text kept in the input with the focus, nothing stored.
+    void refusedTextStopsAnyPost()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, how);
+        newJournal();
+        auto ds = fruits();
+        DataSource source;
+        source.setDataSet(ds.get());
+        QWidget window;
+        new QVBoxLayout(&window);
+        auto *edit = new DBEdit(&window);
+        auto *grid = new DBGrid(&window);
+        auto *nav = new DBNavigator(&window);
+        for (QWidget *w : { static_cast<QWidget *>(edit), static_cast<QWidget *>(grid),
+                 static_cast<QWidget *>(nav) })
+            window.layout()->addWidget(w);
+        edit->setDataSource(&source);
+        edit->setDataField(input == u"name" ? QStringLiteral("NAME") : QStringLiteral("KISLOTA"));
+        grid->addColumn(QStringLiteral("KISLOTA"));
+        grid->setDataSource(&source);
+        nav->setDataSource(&source);
+        ds->open();
+        activate(window);
+
+        const QString bad = input == u"name" ? QString(81, u'Я') : QStringLiteral("abc");
+        QWidget *typedInto = edit;
+        if (input == u"cell") {
+            grid->setFocus();
+            typeText(grid, bad);
+            QVERIFY(grid->cellTextPending());
+            typedInto = grid->cellEditor();
+        } else {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QApplication::clipboard()->setText(bad);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(edit->textPending());
+        }
+        QCOMPARE(ds->state(), DataSetState::Edit);
+        const auto shown = [&] {
+            return input == u"cell" ? (grid->cellEditor() ? grid->cellEditor()->text() : QString())
+                                    : edit->text();
+        };
+
+        if (how == u"navigator post")
+            nav->click(DBNavigator::Post);
+        else if (how == u"navigator next")
+            nav->click(DBNavigator::Next);
+        else
+            guarded([&] { // as a handler of the program would
+                if (how == u"post")
+                    ds->post();
+                else if (how == u"next")
+                    ds->next();
+                else
+                    ds->locate(QStringLiteral("ID"), 3);
+            });
+
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(input == u"name" ? QStringLiteral("80") : bad.left(3)),
+            qPrintable(m_errors.first()));
+        QCOMPARE(ds->state(), DataSetState::Edit);
+        QCOMPARE(ds->currentRow(), 0);
+        QCOMPARE(shown(), bad);
+        QCOMPARE(QApplication::focusWidget(), typedInto);
+        QCOMPARE(storedFruits().first(), QStringLiteral("Крыжовник=2;8"));
+
+        // Mended, the same way of posting stores it.
+        const QString good = input == u"name" ? QStringLiteral("Крыжовник зелёный") : QStringLiteral("1,5");
+        QLineEdit *line = input == u"cell" ? grid->cellEditor() : edit;
+        line->selectAll();
+        typeText(line, good);
+        m_errors.clear();
+        if (how.startsWith(u"navigator"))
+            nav->click(DBNavigator::Post);
+        else
+            QVERIFY(guarded([&] { ds->post(); }));
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QCOMPARE(storedFruits().first(),
+            input == u"name" ? QStringLiteral("Крыжовник зелёный=2;8") : QStringLiteral("Крыжовник=1,5;8"));
+    }
+
     void confirmUsesHandler()
     {
         m_answer = false;
