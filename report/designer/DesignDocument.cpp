@@ -662,29 +662,6 @@ static QString bgrText(const QColor &c)
     return QString::number(bgrFromColor(c));
 }
 
-static QString frameStyleName(Qt::PenStyle s)
-{
-    switch (s) {
-    case Qt::DashLine: return u"fsDash"_s;
-    case Qt::DotLine: return u"fsDot"_s;
-    case Qt::DashDotLine: return u"fsDashDot"_s;
-    case Qt::DashDotDotLine: return u"fsDashDotDot"_s;
-    default: return QString();
-    }
-}
-
-static void putFrame(TemplateObject &o, const Frame &f, bool withLines)
-{
-    if (withLines && f.lines)
-        o.setInteger(u"Frame.Typ"_s, f.lines);
-    if (f.width != 1)
-        o.setNum(u"Frame.Width"_s, f.width);
-    if (f.color != QColor(Qt::black))
-        o.setProp(u"Frame.Color"_s, bgrText(f.color));
-    if (const QString st = frameStyleName(f.style); !st.isEmpty())
-        o.setProp(u"Frame.Style"_s, st);
-}
-
 // The pen of a line or a shape, as a frame of its object.
 static Frame strokeOf(const PreparedItem &it)
 {
@@ -749,7 +726,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
                 o->setProp(u"Font.Color"_s, bgrText(it.textColor));
             if (it.fill.isValid())
                 o->setProp(u"Color"_s, bgrText(it.fill));
-            putFrame(*o, it.frame, true);
+            o->setFrame(it.frame, true);
             if (it.hAlign != HAlign::Left)
                 o->setProp(u"HAlign"_s, templateName(it.hAlign));
             if (it.vAlign != VAlign::Top)
@@ -760,7 +737,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
             break;
         }
         case PreparedItem::Kind::Line: {
-            putFrame(*o, strokeOf(it), false);
+            o->setFrame(strokeOf(it), false);
             if (it.rect.width() != 0 && it.rect.height() != 0)
                 o->setFlag(u"Diagonal"_s, true);
             break;
@@ -769,7 +746,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
             o->setProp(u"Shape"_s, templateName(it.shape));
             if (it.fill.isValid())
                 o->setProp(u"Color"_s, bgrText(it.fill));
-            putFrame(*o, strokeOf(it), false);
+            o->setFrame(strokeOf(it), false);
             break;
         }
         case PreparedItem::Kind::Picture: {
@@ -783,7 +760,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
                 o->setFlag(u"Center"_s, true);
             if (it.fill.isValid())
                 o->setProp(u"Color"_s, bgrText(it.fill));
-            putFrame(*o, it.frame, true);
+            o->setFrame(it.frame, true);
             break;
         }
         }

@@ -247,6 +247,19 @@ QColor TemplateObject::fillColor() const
     return colorFromBgr(parseColor(prop(u"Color"_s), NoColor));
 }
 
+namespace {
+
+struct FrameStyleName
+{
+    Qt::PenStyle style;
+    const char16_t *name;
+};
+// Solid is the default and has no name written.
+constexpr FrameStyleName FrameStyleNames[] = {{Qt::DashLine, u"fsDash"}, {Qt::DotLine, u"fsDot"},
+    {Qt::DashDotLine, u"fsDashDot"}, {Qt::DashDotDotLine, u"fsDashDotDot"}};
+
+} // namespace
+
 Frame TemplateObject::frame() const
 {
     Frame fr;
@@ -261,15 +274,29 @@ Frame TemplateObject::frame() const
     QColor c = colorFromBgr(parseColor(prop(u"Frame.Color"_s), 0));
     fr.color = c.isValid() ? c : QColor(Qt::black);
     const QString st = prop(u"Frame.Style"_s);
-    if (st == u"fsDash"_s)
-        fr.style = Qt::DashLine;
-    else if (st == u"fsDot"_s)
-        fr.style = Qt::DotLine;
-    else if (st == u"fsDashDot"_s)
-        fr.style = Qt::DashDotLine;
-    else if (st == u"fsDashDotDot"_s)
-        fr.style = Qt::DashDotDotLine;
+    for (const FrameStyleName &s : FrameStyleNames)
+        if (st == QStringView(s.name))
+            fr.style = s.style;
     return fr;
+}
+
+void TemplateObject::setFrame(const Frame &f, bool withLines)
+{
+    auto setOrRemove = [this](const QString &name, bool set, const QString &value) {
+        if (set)
+            setProp(name, value);
+        else
+            removeProp(name);
+    };
+    if (withLines)
+        setOrRemove(u"Frame.Typ"_s, f.lines != 0, QString::number(f.lines));
+    setOrRemove(u"Frame.Width"_s, f.width != 1, formatNumber(f.width));
+    setOrRemove(u"Frame.Color"_s, f.color != QColor(Qt::black), QString::number(bgrFromColor(f.color)));
+    QString style;
+    for (const FrameStyleName &s : FrameStyleNames)
+        if (f.style == s.style)
+            style = QString::fromUtf16(s.name);
+    setOrRemove(u"Frame.Style"_s, !style.isEmpty(), style);
 }
 
 QString TemplateObject::text() const

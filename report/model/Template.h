@@ -122,6 +122,9 @@ public:
     QColor fontColor() const;   // Font.Color
     QColor fillColor() const;   // Color; invalid = none
     Frame frame() const;        // Frame.Typ / Width / Color / Style
+    // Writes what differs from the default frame and removes the rest; the lines only when
+    // `withLines` (a line's or a shape's pen has none).
+    void setFrame(const Frame &f, bool withLines = true);
 
     // Memo text: the Text property with its line breaks ("\r\n" in the file).
     QString text() const;

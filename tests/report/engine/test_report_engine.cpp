@@ -306,6 +306,47 @@ private slots:
         QCOMPARE(!ctx.errors.isEmpty(), error);
     }
 
+    void frameWrittenReadsBack_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("style");
+        QTest::newRow("default") << 0 << 1.0 << QColor(Qt::black) << int(Qt::SolidLine);
+        QTest::newRow("bottom, wide, red") << int(Frame::Bottom) << 2.5 << QColor(Qt::red) << int(Qt::SolidLine);
+        QTest::newRow("all, dashed") << int(Frame::All) << 1.0 << QColor(Qt::black) << int(Qt::DashLine);
+        QTest::newRow("dotted") << int(Frame::Left) << 1.0 << QColor(Qt::black) << int(Qt::DotLine);
+        QTest::newRow("dash-dot") << int(Frame::Top) << 1.0 << QColor(Qt::blue) << int(Qt::DashDotLine);
+        QTest::newRow("dash-dot-dot") << int(Frame::Right) << 0.5 << QColor(Qt::black) << int(Qt::DashDotDotLine);
+    }
+
+    void frameWrittenReadsBack()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, width);
+        QFETCH(QColor, color);
+        QFETCH(int, style);
+        Frame f;
+        f.lines = lines;
+        f.width = width;
+        f.color = color;
+        f.style = Qt::PenStyle(style);
+        TemplateObject o(u"TfrxMemoView"_s);
+        o.setFrame(f);
+        const Frame back = o.frame();
+        QCOMPARE(back.lines, f.lines);
+        QCOMPARE(back.width, f.width);
+        QCOMPARE(back.color, f.color);
+        QCOMPARE(int(back.style), style);
+        // the default frame leaves nothing behind, whatever was there
+        o.setFrame(Frame());
+        QVERIFY(o.properties().isEmpty());
+        // a pen without lines keeps the object's own lines
+        o.setInteger(u"Frame.Typ"_s, Frame::Left);
+        o.setFrame(f, false);
+        QCOMPARE(o.frame().lines, int(Frame::Left));
+    }
+
     // The names the designer writes are the names the engine reads, for every value.
     void alignmentAndShapeNamesReadBack()
     {
