@@ -408,47 +408,43 @@ void DesignDocument::listDataSetsOf(Template &tpl, const QString &text)
         listDataSet(tpl, it.next().captured(1));
 }
 
-void DesignDocument::moveSelection(const QPointF &d, int mergeId)
+void DesignDocument::changeGeometry(const QString &what, int mergeId, const QString &bandProp,
+    double bandDelta, const std::function<void(Template &, TemplateObject &)> &view)
 {
     const QStringList sel = m_selection;
-    change(u"Перемещение"_s, [&](Template &t) {
+    change(what, [&](Template &t) {
         for (const QString &n : sel) {
             TemplateObject *o = object(n);
             if (!o)
                 continue;
             if (o->kind() == ObjectKind::Band) {
-                o->setNum(u"Top"_s, std::max(0.0, o->num(u"Top"_s) + d.y()));
+                o->setNum(bandProp, std::max(0.0, o->num(bandProp) + bandDelta));
                 if (TemplateObject *p = page())
                     restack(*p, o);
                 continue;
             }
-            o->setRect(o->rect().translated(d));
-            reparentToBandUnder(t, o);
+            view(t, *o);
         }
     }, mergeId);
 }
 
+void DesignDocument::moveSelection(const QPointF &d, int mergeId)
+{
+    changeGeometry(u"Перемещение"_s, mergeId, u"Top"_s, d.y(), [&](Template &t, TemplateObject &o) {
+        o.setRect(o.rect().translated(d));
+        reparentToBandUnder(t, &o);
+    });
+}
+
 void DesignDocument::resizeSelection(const QSizeF &d, int mergeId)
 {
-    const QStringList sel = m_selection;
-    change(u"Изменение размера"_s, [&](Template &) {
-        for (const QString &n : sel) {
-            TemplateObject *o = object(n);
-            if (!o)
-                continue;
-            if (o->kind() == ObjectKind::Band) {
-                o->setNum(u"Height"_s, std::max(0.0, o->num(u"Height"_s) + d.height()));
-                if (TemplateObject *p = page())
-                    restack(*p, o);
-                continue;
-            }
-            QRectF r = o->rect();
-            const bool line = o->kind() == ObjectKind::Line;
-            r.setWidth(line ? r.width() + d.width() : std::max(1.0, r.width() + d.width()));
-            r.setHeight(line ? r.height() + d.height() : std::max(1.0, r.height() + d.height()));
-            o->setRect(r);
-        }
-    }, mergeId);
+    changeGeometry(u"Изменение размера"_s, mergeId, u"Height"_s, d.height(), [&](Template &, TemplateObject &o) {
+        QRectF r = o.rect();
+        const bool line = o.kind() == ObjectKind::Line;
+        r.setWidth(line ? r.width() + d.width() : std::max(1.0, r.width() + d.width()));
+        r.setHeight(line ? r.height() + d.height() : std::max(1.0, r.height() + d.height()));
+        o.setRect(r);
+    });
 }
 
 void DesignDocument::deleteSelection()

@@ -107,6 +107,10 @@ signals:
 
 private:
     static std::vector<TemplateObject> &clipboard();
+    // A step of the selection's geometry: a band changes `bandProp` by `bandDelta` (not below 0)
+    // and takes its place in the page's order again; a view changes through `view`.
+    void changeGeometry(const QString &what, int mergeId, const QString &bandProp, double bandDelta,
+        const std::function<void(Template &, TemplateObject &)> &view);
     void restore(const Template &state);
     friend class SnapshotCommand;
 
