@@ -12,6 +12,7 @@
 #include "journal/DataSet.h"
 #include "journal/Database.h"
 #include "journal/NewJournal.h"
+#include "journal/Win1251.h"
 #include "report/BatchCardReport.h"
 #include "settings/SettingsStore.h"
 #include "widgets/Confirm.h"
@@ -1439,6 +1440,15 @@ private slots:
         qInfo("%s",
             qPrintable(
                 refused ? u"refused: "_s + run.messages.join(u" | "_s) : u"stored "_s + got));
+        // A character Windows-1251 cannot hold is named whole, with its code point.
+        char32_t unencodable = 0;
+        QByteArray encoded;
+        if (!journal::encodeWin1251(text, encoded, &unencodable)) {
+            const QString named = u"«%1» (U+%2)"_s.arg(QString::fromUcs4(&unencodable, 1),
+                QString::number(uint(unencodable), 16).toUpper().rightJustified(4, u'0'));
+            for (const QString &m : run.messages)
+                QVERIFY2(m.contains(named), qPrintable(m));
+        }
         // A text longer than its column is taken whole by the input (a maximum length would
         // cut a paste unseen) and refused when the input is left, naming the limit.
         if (column == u"NAME"_s || column == u"NOTE"_s) {
