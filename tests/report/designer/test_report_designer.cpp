@@ -7,6 +7,7 @@
 #include "report/preview/DesignerHook.h"
 #include "report/preview/PreviewWindow.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/PreparedItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@
 using namespace brodilo;
 using namespace brodilo::report;
 using namespace brodilo::report::designer;
+using namespace brodilo::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -81,16 +83,6 @@ std::unique_ptr<TableProvider> batchRows()
         QStringList{u"ID"_s, u"NAME"_s, u"GRADUS"_s});
     p->addRow({7, u"Крыжовниковое"_s, 14});
     return p;
-}
-
-QStringList preparedTexts(const PreparedReport &r)
-{
-    QStringList out;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &it : p.items)
-            if (it.kind == PreparedItem::Kind::Text)
-                out.append(it.text);
-    return out;
 }
 
 QPoint bandPoint(ReportDesigner &d, const QString &band, QPointF at)
@@ -313,7 +305,7 @@ void TestReportDesigner::shippedCardEditedPrintsTheChange()
     const Template printed = readTemplateFile(path, messages);
     auto batch = batchRows();
     const PreparedReport r = prepareReport(printed, {batch.get()}, messages);
-    QVERIFY(preparedTexts(r).contains(u"Крепость: 14 %"_s));
+    QVERIFY(itemTexts(r).contains(u"Крепость: 14 %"_s));
     bool moved = false;
     for (const PreparedItem &it : r.pages.front().items)
         if (it.sourceName == u"WineName"_s)
@@ -847,7 +839,7 @@ void TestReportDesigner::editPreparedPageInPreview()
     PreviewWindow preview;
     preview.setReport(reprepare(), &tpl, reprepare);
     const PreparedPage before = preview.report().pages[0];
-    QVERIFY(preparedTexts(preview.report()).contains(u"Крыжовниковое"_s));
+    QVERIFY(itemTexts(preview.report()).contains(u"Крыжовниковое"_s));
 
     int shown = 0;
     setDesignerShownHook([&](ReportDesigner *d) {
@@ -933,7 +925,7 @@ void TestReportDesigner::templateFromPreviewSavesNoteInCurrentFolder()
     const Template saved = readTemplateFile(note, messages);
     QVERIFY(saved == tpl);
     auto batch = batchRows();
-    QVERIFY(preparedTexts(prepareReport(saved, {batch.get()}, messages)).contains(u"Крыжовниковое"_s));
+    QVERIFY(itemTexts(prepareReport(saved, {batch.get()}, messages)).contains(u"Крыжовниковое"_s));
 
     // nothing saved: the request reports no change
     setDesignerShownHook([](ReportDesigner *d) { d->close(); });
@@ -960,7 +952,7 @@ void TestReportDesigner::previewFromDesignerUsesData()
         auto *preview = qobject_cast<PreviewWindow *>(&dialog);
         if (!preview)
             return false;
-        texts = preparedTexts(preview->report());
+        texts = itemTexts(preview->report());
         editEnabled = child<QToolButton>(preview, "btnEdit")->isEnabled();
         return true;
     });

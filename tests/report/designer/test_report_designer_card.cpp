@@ -12,6 +12,7 @@
 #include "report/preview/DesignerHook.h"
 #include "report/preview/PreviewWindow.h"
 #include "tests/support/CardJournal.h"
+#include "tests/support/PreparedItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,29 +30,8 @@
 using namespace brodilo;
 using namespace brodilo::report;
 using namespace brodilo::report::designer;
+using namespace brodilo::testing;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const PreparedItem *item(const PreparedReport &r, const QString &name)
-{
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &it : p.items)
-            if (it.sourceName == name)
-                return &it;
-    return nullptr;
-}
-
-QStringList texts(const PreparedReport &r)
-{
-    QStringList out;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &it : p.items)
-            out.append(it.text);
-    return out;
-}
-
-} // namespace
 
 class TestReportDesignerCard : public QObject
 {
@@ -111,7 +91,7 @@ private slots:
         // the first print: where the wine's name stands
         m_report->setPreviewShownHook([](QWidget *w) { w->close(); });
         m_report->ShowBatchCard(1);
-        const PreparedItem *wine = item(m_report->lastPrepared(), u"WineName"_s);
+        const PreparedItem *wine = findItem(m_report->lastPrepared(), u"WineName"_s);
         QVERIFY(wine);
         QCOMPARE(wine->text, u"Крыжовенное"_s);
         const QRectF before = wine->rect;
@@ -137,7 +117,7 @@ private slots:
             // the designer's own preview reads the journal
             d->setDialogRunner([&](QDialog &dialog) {
                 if (auto *p = qobject_cast<PreviewWindow *>(&dialog))
-                    previewTexts = texts(p->report());
+                    previewTexts = itemTexts(p->report());
                 return true;
             });
             d->showPreview();
@@ -166,13 +146,13 @@ private slots:
         QCOMPARE(fields.size(), 22);
         QVERIFY(fields.contains(u"MPLOD"_s));
         QVERIFY(previewTexts.contains(u"Проверено: Крыжовенное, 14 %"_s));
-        QVERIFY(texts(shownAfterDesign).contains(u"Проверено: Крыжовенное, 14 %"_s));
+        QVERIFY(itemTexts(shownAfterDesign).contains(u"Проверено: Крыжовенное, 14 %"_s));
 
         // the next print reads the file again and shows both changes
         m_report->setPreviewShownHook([](QWidget *w) { w->close(); });
         m_report->ShowBatchCard(1);
-        QVERIFY(texts(m_report->lastPrepared()).contains(u"Проверено: Крыжовенное, 14 %"_s));
-        wine = item(m_report->lastPrepared(), u"WineName"_s);
+        QVERIFY(itemTexts(m_report->lastPrepared()).contains(u"Проверено: Крыжовенное, 14 %"_s));
+        wine = findItem(m_report->lastPrepared(), u"WineName"_s);
         QVERIFY(wine);
         QCOMPARE(wine->rect, before.translated(2, 0));
         QCOMPARE(m_report->lastPrepared().pages.size(), size_t(1));
@@ -192,7 +172,7 @@ private slots:
         m_report->setPreviewShownHook([&](QWidget *w) {
             auto *preview = qobject_cast<PreviewWindow *>(w);
             preview->findChild<QToolButton *>(u"btnEdit"_s)->click();
-            shown = texts(preview->report());
+            shown = itemTexts(preview->report());
             preview->close();
         });
         m_report->ShowBatchCard(1);
@@ -201,8 +181,8 @@ private slots:
         // the template on disk is not changed by a page's edit
         m_report->setPreviewShownHook([](QWidget *w) { w->close(); });
         m_report->ShowBatchCard(1);
-        QVERIFY(!texts(m_report->lastPrepared()).contains(u"Крыжовенное, партия для выставки"_s));
-        QVERIFY(texts(m_report->lastPrepared()).contains(u"Крыжовенное"_s));
+        QVERIFY(!itemTexts(m_report->lastPrepared()).contains(u"Крыжовенное, партия для выставки"_s));
+        QVERIFY(itemTexts(m_report->lastPrepared()).contains(u"Крыжовенное"_s));
     }
 };
 

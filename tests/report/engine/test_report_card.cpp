@@ -9,6 +9,7 @@
 #include "report/preview/PageSetupDialog.h"
 #include "report/preview/PreviewWindow.h"
 #include "tests/support/CardJournal.h"
+#include "tests/support/PreparedItems.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,11 +43,8 @@ QByteArray smallTemplate(const QString &mark, const QString &rootAttrs = QString
 
 QString itemText(const PreparedReport &r, const QString &name)
 {
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &it : p.items)
-            if (it.sourceName == name)
-                return it.text;
-    return u"<none>"_s;
+    const PreparedItem *it = testing::findItem(r, name);
+    return it ? it->text : u"<none>"_s;
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "report/engine/TemplateQueries.h"
 #include "report/io/TemplateIO.h"
 #include "report/render/PagePainter.h"
+#include "tests/support/PreparedItems.h"
 
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brodilo::report;
+using namespace brodilo::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -66,23 +68,6 @@ TableProvider fruits()
 {
     return TableProvider(u"IBTable2"_s, {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s},
                          {{1, u"Крыжовник"_s, 2.0, 8.0}, {2, u"Яблоко"_s, 0.6, 10.0}});
-}
-
-QStringList texts(const PreparedPage &page)
-{
-    QStringList out;
-    for (const PreparedItem &it : page.items)
-        if (it.kind == PreparedItem::Kind::Text)
-            out.append(it.text);
-    return out;
-}
-
-const PreparedItem *item(const PreparedPage &page, const QString &name)
-{
-    for (const PreparedItem &it : page.items)
-        if (it.sourceName == name)
-            return &it;
-    return nullptr;
 }
 
 // Expressions see one data set row and two report variables.
@@ -471,24 +456,24 @@ private slots:
         QCOMPARE(int(r.pages.size()), 1);
         const PreparedPage &p = r.pages[0];
         QCOMPARE(p.size.toSize(), QSize(794, 1123));
-        const QStringList all = texts(p);
+        const QStringList all = itemTexts(p);
         QVERIFY2(all.contains(u"Крыжовник 2026"_s), qPrintable(all.join(u'|')));
         QVERIFY(all.contains(u"1,23"_s));
         QVERIFY(all.contains(u"14.08.2026"_s));
         QVERIFY(all.contains(u"Страница 1 из 1"_s));
         QVERIFY(all.contains(u"Карта партии вина"_s));
         // positions: band origin + object offset, margins applied (10 mm = 37.8 px)
-        const PreparedItem *name = item(p, u"MemoName"_s);
+        const PreparedItem *name = findItem(p, u"MemoName"_s);
         QVERIFY(name);
         QCOMPARE(name->rect.left(), mm10 + 10);
         QCOMPARE(name->rect.top(), mm10 + 40 + 4); // after the 40 px title
         QCOMPARE(name->frame.lines, int(Frame::All));
         // the footer sits at the bottom of the printable area
-        const PreparedItem *footer = item(p, u"Footer"_s);
+        const PreparedItem *footer = findItem(p, u"Footer"_s);
         QCOMPARE(footer->rect.bottom(), 297 * 96 / 25.4 - mm10 - 2);
         QCOMPARE(footer->hAlign, HAlign::Right);
-        QVERIFY(item(p, u"Picture1"_s) && !item(p, u"Picture1"_s)->image.isNull());
-        QCOMPARE(item(p, u"Shape1"_s)->shape, ShapeKind::RoundRectangle);
+        QVERIFY(findItem(p, u"Picture1"_s) && !findItem(p, u"Picture1"_s)->image.isNull());
+        QCOMPARE(findItem(p, u"Shape1"_s)->shape, ShapeKind::RoundRectangle);
         // bar codes are kept but not drawn, scripts are not run: both said once
         QVERIFY(messages.isEmpty());
         QVERIFY(r.notes.join(u'\n').contains(u"TfrxBarCodeView"_s));
@@ -571,7 +556,7 @@ private slots:
         QCOMPARE(int(r.pages.size()), pages);
         QStringList all;
         for (const PreparedPage &p : r.pages)
-            all += texts(p);
+            all += itemTexts(p);
         for (const QString &s : present)
             QVERIFY2(all.contains(s), qPrintable(s + u" not in "_s + all.join(u'|')));
         for (const QString &s : absent)
@@ -622,14 +607,14 @@ private slots:
         TableProvider b(u"IBTable1"_s, {u"NOTE"_s}, {{u"один\nдва\nтри\nчетыре\nпять"_s}});
         const PreparedReport r = prepareReport(t, {&b}, messages);
         const PreparedPage &p = r.pages[0];
-        const PreparedItem *note = item(p, u"Note"_s);
+        const PreparedItem *note = findItem(p, u"Note"_s);
         const double grown = note->rect.height() - 20;
         QVERIFY(grown > 40);
-        QCOMPARE(item(p, u"Below"_s)->rect.top(), note->rect.top() + 30 + grown);
-        QCOMPARE(item(p, u"Fixed"_s)->rect.top(), note->rect.top() + 30);
-        QCOMPARE(item(p, u"Beside"_s)->rect.top(), note->rect.top() + 30);
+        QCOMPARE(findItem(p, u"Below"_s)->rect.top(), note->rect.top() + 30 + grown);
+        QCOMPARE(findItem(p, u"Fixed"_s)->rect.top(), note->rect.top() + 30);
+        QCOMPARE(findItem(p, u"Beside"_s)->rect.top(), note->rect.top() + 30);
         // the band grew to its lowest object, so the footer follows below it
-        QVERIFY(item(p, u"FM"_s)->rect.top() >= item(p, u"Below"_s)->rect.bottom() - 0.01);
+        QVERIFY(findItem(p, u"FM"_s)->rect.top() >= findItem(p, u"Below"_s)->rect.bottom() - 0.01);
     }
 
     void wordWrapAndAlignment()
@@ -642,18 +627,18 @@ private slots:
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
         const PreparedReport r = prepareReport(t, {}, messages);
-        const PreparedItem *w = item(r.pages[0], u"W"_s);
+        const PreparedItem *w = findItem(r.pages[0], u"W"_s);
         QVERIFY(w->lines.size() >= 3);
         for (const TextLine &l : w->lines) {
             QVERIFY(l.width <= 120 - 4 + 0.01);
             QCOMPARE(l.baseline.x() + l.width, 120.0 - 2); // right aligned inside the gap
         }
         QVERIFY(w->lines.last().baseline.y() > 80); // bottom aligned
-        const PreparedItem *j = item(r.pages[0], u"J"_s);
+        const PreparedItem *j = findItem(r.pages[0], u"J"_s);
         QVERIFY(j->lines.size() >= 3);
         for (int i = 0; i < j->lines.size(); ++i)
             QCOMPARE(j->lines[i].justified, i < j->lines.size() - 1);
-        const PreparedItem *a = item(r.pages[0], u"A"_s);
+        const PreparedItem *a = findItem(r.pages[0], u"A"_s);
         QCOMPARE(a->lines.size(), 1);
         QVERIFY(a->rect.width() > 60);
     }
@@ -675,7 +660,7 @@ private slots:
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands, pageAttrs), messages);
         const PreparedReport r = prepareReport(t, {}, messages);
-        QCOMPARE(item(r.pages[0], u"TM"_s)->rect.top() < item(r.pages[0], u"HM"_s)->rect.top(), titleFirst);
+        QCOMPARE(findItem(r.pages[0], u"TM"_s)->rect.top() < findItem(r.pages[0], u"HM"_s)->rect.top(), titleFirst);
     }
 
     void memoOptions_data()
@@ -708,7 +693,7 @@ private slots:
         TableProvider b = batch();
         const PreparedReport r = prepareReport(t, {&b}, messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
-        QCOMPARE(item(r.pages[0], u"M"_s)->text, expected);
+        QCOMPARE(findItem(r.pages[0], u"M"_s)->text, expected);
     }
 
     void highlightWhenTheConditionHolds_data()
@@ -729,7 +714,7 @@ private slots:
                                         messages);
         TableProvider b(u"IBTable1"_s, {u"ID"_s}, {{id}});
         const PreparedReport r = prepareReport(t, {&b}, messages);
-        const PreparedItem *m = item(r.pages[0], u"M"_s);
+        const PreparedItem *m = findItem(r.pages[0], u"M"_s);
         QCOMPARE(m->fill == QColor(Qt::red), highlighted);
         QCOMPARE(m->textColor == QColor(Qt::white), highlighted);
         QCOMPARE(m->font.bold(), highlighted);
@@ -815,7 +800,7 @@ private slots:
         const PreparedReport r = prepareReport(t, {&b, &f}, messages, opt);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QCOMPARE(int(r.pages.size()), 1);
-        QString all = texts(r.pages[0]).join(u'|');
+        QString all = itemTexts(r.pages[0]).join(u'|');
         all.replace(QChar(0x00A0), u' ');
         for (const QString &s : {u"Крыжовенное сухое"_s, u"Крыжовник · урожай 2026 года"_s, u"№ 42"_s,
                                  u"Поставлено на брожение 20 июля 2026 г."_s, u"15,786"_s, u"24,286"_s, u"24.07.2026"_s,
@@ -902,7 +887,7 @@ private slots:
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
         const PreparedReport r = prepareReport(t, {}, messages);
-        const PreparedItem *it = item(r.pages[0], u"R"_s);
+        const PreparedItem *it = findItem(r.pages[0], u"R"_s);
         QCOMPARE(it->lines.size(), 1); // the long side holds the line
         const QImage img = renderPageImage(r.pages[0], 96);
         const QRect box = it->rect.toRect();
@@ -926,7 +911,7 @@ private slots:
         QStringList messages;
         const PreparedReport r = prepareReport(t, {&b, &f}, messages);
         const QImage img = renderPageImage(r.pages[0], 96);
-        const QRect title = item(r.pages[0], u"Title"_s)->rect.toRect();
+        const QRect title = findItem(r.pages[0], u"Title"_s)->rect.toRect();
         int ink = 0;
         for (int y = title.top(); y < title.bottom(); ++y)
             for (int x = title.left(); x < title.right(); ++x)
