@@ -6,6 +6,7 @@
 #include "journal/NewJournal.h"
 #include "journal/Reposition.h"
 #include "journal/Statements.h"
+#include "tests/support/TempJournal.h"
 
 #include <QDir>
 #include <QProcess>
@@ -47,10 +48,7 @@ class JournalTest : public QObject
     {
         m_db.reset();
         m_path = m_tmp.filePath(QStringLiteral("j%1.fdb").arg(++m_n));
-        createJournal(m_path);
-        m_db = std::make_unique<Database>();
-        m_db->setDatabaseName(m_path);
-        m_db->open();
+        m_db = brodilo::testing::openNewJournal(m_path);
     }
 
     std::unique_ptr<DataSet> batchList()
