@@ -552,24 +552,22 @@ private:
     void finishPage(bool last)
     {
         if (m_pageFooter && (!last || m_pageFooter->flag(u"PrintOnLastPage"_s, true))
-            && (m_pageNo > 1 || m_pageFooter->flag(u"PrintOnFirstPage"_s, true))) {
-            const double saveY = m_y;
-            m_y = bodyHeight() - footerHeight();
-            const double saveLimit = m_limit;
-            m_limit = bodyHeight();
-            printBand(*m_pageFooter, false);
-            m_y = saveY;
-            m_limit = saveLimit;
-        }
-        if (m_overlay) {
-            const double saveY = m_y;
-            m_y = m_overlay->num(u"Top"_s);
-            const double saveLimit = m_limit;
-            m_limit = 1e9;
-            printBand(*m_overlay, false);
-            m_y = saveY;
-            m_limit = saveLimit;
-        }
+            && (m_pageNo > 1 || m_pageFooter->flag(u"PrintOnFirstPage"_s, true)))
+            printOutsideFlow(*m_pageFooter, bodyHeight() - footerHeight(), bodyHeight());
+        if (m_overlay)
+            printOutsideFlow(*m_overlay, m_overlay->num(u"Top"_s), 1e9);
+    }
+
+    // A band at a place of its own on the page; the body's flow goes on where it was.
+    void printOutsideFlow(const TemplateObject &band, double y, double limit)
+    {
+        const double saveY = m_y;
+        const double saveLimit = m_limit;
+        m_y = y;
+        m_limit = limit;
+        printBand(band, false);
+        m_y = saveY;
+        m_limit = saveLimit;
     }
 
     void breakPage()
