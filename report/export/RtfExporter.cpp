@@ -1,6 +1,7 @@
 #include "report/export/RtfExporter.h"
 
 #include "report/model/Png.h"
+#include "report/render/PagePainter.h"
 
 #include <QFontMetricsF>
 
@@ -226,11 +227,7 @@ QByteArray pictureFrame(const PreparedItem &item, Tables &tables)
 {
     if (item.image.isNull())
         return {};
-    QSizeF goal = item.rect.size();
-    if (!item.stretch)
-        goal = QSizeF(item.image.width(), item.image.height());
-    else if (item.keepAspect)
-        goal = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+    const QSizeF goal = pictureRect(item).size();
     QByteArray out = "{" + framePrefix(item.rect) + frameBorders(item.frame, tables);
     out += item.center || (item.stretch && item.keepAspect) ? "\\qc " : "\\ql ";
     out += "{\\pict\\pngblip\\picw" + num(item.image.width()) + "\\pich" + num(item.image.height())

@@ -60,22 +60,6 @@ private:
     std::vector<double> m_raw, m_cuts;
 };
 
-// Where the page painter puts a picture inside its item.
-QRectF pictureRect(const PreparedItem &item)
-{
-    QRectF dst = item.rect;
-    const QSizeF natural = item.image.size();
-    if (!item.stretch) {
-        dst.setSize(natural);
-        if (item.center)
-            dst.moveCenter(item.rect.center());
-    } else if (item.keepAspect) {
-        dst.setSize(natural.scaled(item.rect.size(), Qt::KeepAspectRatio));
-        dst.moveCenter(item.rect.center());
-    }
-    return dst;
-}
-
 // A line or shape drawn by the page painter at twice the sheet's resolution.
 std::pair<QImage, QRectF> graphicImage(const PreparedItem &item)
 {

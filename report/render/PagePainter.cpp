@@ -145,26 +145,30 @@ void PagePainter::paintItem(QPainter &p, const PreparedItem &it) const
         if (it.fill.isValid())
             p.fillRect(it.rect, it.fill);
         if (!it.image.isNull()) {
-            QRectF dst = it.rect;
-            const QSizeF natural = it.image.size();
-            if (!it.stretch) {
-                dst.setSize(natural);
-                if (it.center)
-                    dst.moveCenter(it.rect.center());
-            } else if (it.keepAspect) {
-                const QSizeF s = natural.scaled(it.rect.size(), Qt::KeepAspectRatio);
-                dst.setSize(s);
-                dst.moveCenter(it.rect.center());
-            }
             p.save();
             p.setClipRect(it.rect, Qt::IntersectClip);
-            p.drawImage(dst, it.image);
+            p.drawImage(pictureRect(it), it.image);
             p.restore();
         }
         paintFrame(p, it.rect, it.frame);
         break;
     }
     }
+}
+
+QRectF pictureRect(const PreparedItem &item)
+{
+    QRectF dst = item.rect;
+    const QSizeF natural = item.image.size();
+    if (!item.stretch) {
+        dst.setSize(natural);
+        if (item.center)
+            dst.moveCenter(item.rect.center());
+    } else if (item.keepAspect) {
+        dst.setSize(natural.scaled(item.rect.size(), Qt::KeepAspectRatio));
+        dst.moveCenter(item.rect.center());
+    }
+    return dst;
 }
 
 QImage renderPageImage(const PreparedPage &page, double dpi, QImage::Format format)

@@ -42,6 +42,10 @@ inline void paintPage(QPainter &painter, const PreparedPage &page, const QRectF 
     PagePainter().paint(painter, page, target);
 }
 
+// Where a picture item's image goes inside its rectangle: its own size (centred or at the top
+// left), stretched, or scaled into it keeping its proportions and centred.
+QRectF pictureRect(const PreparedItem &item);
+
 // The page as an image at dpi dots per inch (JPEG export, thumbnails).
 QImage renderPageImage(const PreparedPage &page, double dpi, QImage::Format format = QImage::Format_RGB32);
 
