@@ -119,6 +119,28 @@ QFont boldFont(const QFont &base, qreal pointDelta = 0)
     return font;
 }
 
+// A group of the details panel: its caption in the window's font made bold, at the designed
+// least height, with a grid inside.
+std::pair<QGroupBox *, QGridLayout *> detailsGroup(const QString &title, const QString &name,
+        const QFont &windowFont, int minHeight, const QMargins &margins)
+{
+    auto *box = new QGroupBox(title);
+    box->setObjectName(name);
+    box->setFont(boldFont(windowFont));
+    box->setMinimumHeight(minHeight);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(margins);
+    return {box, grid};
+}
+
+// A caption and the label bound to a batch field beside it.
+struct BoundRow
+{
+    const char16_t *caption;
+    const char16_t *name;
+    const char16_t *field;
+};
+
 // The details are bold throughout: set on each label, so that no style's font rule for
 // labels takes it away.
 QLabel *caption(const QString &text, QWidget *parent)
@@ -344,19 +366,9 @@ void TForm1::createPanels()
 
 QGroupBox *TForm1::createSusloGroup()
 {
-    auto *box = new QGroupBox(u"Характеристики сусла"_s);
-    box->setObjectName(u"sGroupBox1"_s);
-    box->setFont(boldFont(font()));
-    box->setMinimumHeight(269);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(16, 10, 11, 10);
+    const auto [box, grid] = detailsGroup(u"Характеристики сусла"_s, u"sGroupBox1"_s, font(), 269, {16, 10, 11, 10});
     grid->setHorizontalSpacing(8);
-    const struct
-    {
-        const char16_t *caption;
-        const char16_t *name;
-        const char16_t *field;
-    } rows[] = {
+    const BoundRow rows[] = {
         {u"Название вина:", u"DBText1", u"NAME"},
         {u"Название плода:", u"DBText2", u"MPLOD"},
         {u"Сахар в ягодах, %:", u"DBText3", u"SHUGARPLOD"},
@@ -382,12 +394,7 @@ QGroupBox *TForm1::createSusloGroup()
 
 QGroupBox *TForm1::createAddedGroup()
 {
-    auto *box = new QGroupBox(u"Добавлено:"_s);
-    box->setObjectName(u"GroupBox3"_s);
-    box->setFont(boldFont(font()));
-    box->setMinimumHeight(159);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(12, 8, 11, 8);
+    const auto [box, grid] = detailsGroup(u"Добавлено:"_s, u"GroupBox3"_s, font(), 159, {12, 8, 11, 8});
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     auto value = [&](const char16_t *name, const char16_t *field) {
@@ -424,19 +431,9 @@ QGroupBox *TForm1::createAddedGroup()
 
 QGroupBox *TForm1::createStagesGroup()
 {
-    auto *box = new QGroupBox(u"Этапы:"_s);
-    box->setObjectName(u"GroupBox4"_s);
-    box->setFont(boldFont(font()));
-    box->setMinimumHeight(159);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(12, 8, 8, 8);
+    const auto [box, grid] = detailsGroup(u"Этапы:"_s, u"GroupBox4"_s, font(), 159, {12, 8, 8, 8});
     grid->setHorizontalSpacing(6);
-    const struct
-    {
-        const char16_t *caption;
-        const char16_t *name;
-        const char16_t *field;
-    } rows[] = {
+    const BoundRow rows[] = {
         {u"Поставлено\nна брожение:", u"DBText16", u"DATABEG"},
         {u"Снято с\nосадка:", u"DBText17", u"DATAOSADOK"},
         {u"Разлито\nв бутыли:", u"DBText18", u"DATAEND"},
