@@ -271,44 +271,44 @@ QString formatFloat(const QString &pattern, double v, const QLocale &locale, con
     return prefix + (negative ? u"-"_s : QString()) + number + suffix;
 }
 
-QString formatPercent(const QString &spec, double v, const QLocale &locale, const QString &decimalSep,
+QString formatPercent(const QString &pattern, double v, const QLocale &locale, const QString &decimalSep,
                       const QString &thousandSep)
 {
     const QString dec = decimalSep.isEmpty() ? locale.decimalPoint() : decimalSep;
     const QString thou = thousandSep.isEmpty() ? locale.groupSeparator() : thousandSep;
     QString out;
     bool used = false;
-    for (int i = 0; i < spec.size(); ++i) {
-        const QChar c = spec[i];
-        if (c != u'%' || i + 1 >= spec.size()) {
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c != u'%' || i + 1 >= pattern.size()) {
             out += c;
             continue;
         }
-        if (spec[i + 1] == u'%') {
+        if (pattern[i + 1] == u'%') {
             out += u'%';
             ++i;
             continue;
         }
         int j = i + 1;
         bool left = false;
-        if (j < spec.size() && spec[j] == u'-') {
+        if (j < pattern.size() && pattern[j] == u'-') {
             left = true;
             ++j;
         }
         int width = 0, prec = -1;
-        while (j < spec.size() && spec[j].isDigit())
-            width = width * 10 + spec[j++].digitValue();
-        if (j < spec.size() && spec[j] == u'.') {
+        while (j < pattern.size() && pattern[j].isDigit())
+            width = width * 10 + pattern[j++].digitValue();
+        if (j < pattern.size() && pattern[j] == u'.') {
             ++j;
             prec = 0;
-            while (j < spec.size() && spec[j].isDigit())
-                prec = prec * 10 + spec[j++].digitValue();
+            while (j < pattern.size() && pattern[j].isDigit())
+                prec = prec * 10 + pattern[j++].digitValue();
         }
-        if (j >= spec.size()) {
-            out += spec.mid(i);
+        if (j >= pattern.size()) {
+            out += pattern.mid(i);
             break;
         }
-        const QChar type = spec[j].toLower();
+        const QChar type = pattern[j].toLower();
         QString piece;
         if (used) {
             piece = QString(); // one value only
@@ -336,7 +336,7 @@ QString formatPercent(const QString &spec, double v, const QLocale &locale, cons
         } else if (type == u's') {
             piece = generalNumber(v, locale);
         } else {
-            out += spec.mid(i, j - i + 1);
+            out += pattern.mid(i, j - i + 1);
             i = j;
             continue;
         }

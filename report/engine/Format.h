@@ -29,7 +29,7 @@ QString formatValue(const QVariant &value, const DisplayFormat &format, const QL
 QString formatFloat(const QString &pattern, double v, const QLocale &locale,
                     const QString &decimalSep = QString(), const QString &thousandSep = QString());
 // printf-like numeric specs: "%2.2f", "%n", "%d", "%g", "%e", "%m" with text around them.
-QString formatPercent(const QString &spec, double v, const QLocale &locale,
+QString formatPercent(const QString &pattern, double v, const QLocale &locale,
                       const QString &decimalSep = QString(), const QString &thousandSep = QString());
 // Date patterns: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss, "/", ":", quoted literals.
 QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocale &locale);
