@@ -42,8 +42,7 @@ inline QString errorText(const std::exception &e)
 // Runs a handler body that Qt calls. Qt is built without exception support, so nothing may
 // leave through a Qt frame: the error stops here and goes to the default error handler.
 // Returns false when the body failed.
-template<typename F>
-bool guarded(F &&body) noexcept
+template <typename F> bool guarded(F &&body) noexcept
 {
     try {
         std::forward<F>(body)();

@@ -23,7 +23,8 @@ namespace brodilo::report {
 
 using namespace Qt::StringLiterals;
 
-BatchCardReport::BatchCardReport(journal::DataSet *plod, journal::DataSet *printSuslo, QWidget *parentWindow)
+BatchCardReport::BatchCardReport(
+    journal::DataSet *plod, journal::DataSet *printSuslo, QWidget *parentWindow)
     : QObject(parentWindow), m_plod(plod), m_printSuslo(printSuslo), m_parentWindow(parentWindow)
 {
     setObjectName(u"frxReport1"_s);
@@ -66,7 +67,7 @@ void BatchCardReport::ShowBatchCard(const QVariant &fruitId)
                 if (ds && ds->active())
                     ds->close();
             }
-        } closeBatch{m_printSuslo};
+        } closeBatch{ m_printSuslo };
 
         m_template.clear();
         m_prepared = PreparedReport();
@@ -98,7 +99,7 @@ PreparedReport BatchCardReport::prepare()
     DataSetProvider fruit(u"IBTable2"_s, m_plod);
     fruit.setNoCurrentRow(!m_fruitFound);
     QStringList messages;
-    PreparedReport r = prepareReport(m_template, {&batch, &fruit}, messages);
+    PreparedReport r = prepareReport(m_template, { &batch, &fruit }, messages);
     if (r.title.isEmpty())
         r.title = QFileInfo(m_template.fileName).completeBaseName();
     return r;
@@ -111,7 +112,7 @@ void BatchCardReport::showMessages(const QStringList &messages)
         return;
     }
     QMessageBox box(QMessageBox::Warning, u"Ошибки отчёта"_s,
-                    u"При построении отчёта возникли ошибки:"_s, QMessageBox::Ok, m_parentWindow);
+        u"При построении отчёта возникли ошибки:"_s, QMessageBox::Ok, m_parentWindow);
     box.setObjectName(u"ReportMessages"_s);
     box.setDetailedText(messages.join(u'\n'));
     box.setInformativeText(messages.mid(0, 5).join(u'\n'));
@@ -135,7 +136,8 @@ void BatchCardReport::showPreview()
     // Not maximised and at 100 % whatever the template says: the program's preview settings.
     preview.setWindowState(preview.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     if (m_previewHook)
-        QTimer::singleShot(0, &preview, [this, &preview] { guarded([&] { m_previewHook(&preview); }); });
+        QTimer::singleShot(
+            0, &preview, [this, &preview] { guarded([&] { m_previewHook(&preview); }); });
     preview.exec();
 }
 
@@ -145,11 +147,12 @@ void BatchCardReport::ChangeToExecutableFolder()
     dir = dir.left(dir.lastIndexOf(u'/') + 1);
     if (::chdir(QFile::encodeName(dir).constData()) != 0) {
         const int code = errno;
-        throw Error(QStringLiteral("Не удалось сделать папку программы текущей: %1\nI/O error %2 (%3)")
-                        .arg(QDir::toNativeSeparators(dir))
-                        .arg(code)
-                        .arg(QString::fromLocal8Bit(std::strerror(code)))
-                        .toStdString());
+        throw Error(
+            QStringLiteral("Не удалось сделать папку программы текущей: %1\nI/O error %2 (%3)")
+                .arg(QDir::toNativeSeparators(dir))
+                .arg(code)
+                .arg(QString::fromLocal8Bit(std::strerror(code)))
+                .toStdString());
     }
 }
 

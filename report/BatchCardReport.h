@@ -43,7 +43,10 @@ public:
     QString lastStatusText() const { return m_status; }
 
     // Tests: called with the modal preview once it is shown; the hook may inspect and close it.
-    void setPreviewShownHook(std::function<void(QWidget *preview)> hook) { m_previewHook = std::move(hook); }
+    void setPreviewShownHook(std::function<void(QWidget *preview)> hook)
+    {
+        m_previewHook = std::move(hook);
+    }
     // The engine's own message window for errors of the template and of preparation (a message
     // box by default); tests record instead.
     using MessagesHandler = std::function<void(const QStringList &messages)>;

@@ -98,7 +98,8 @@ TFormSkinSelect::TFormSkinSelect(SkinManager &mgr, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([&] { accept(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { guarded([&] { reject(); }); });
     connect(browse, &QPushButton::clicked, this, [this] { guarded([&] { browseFolder(); }); });
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { guarded([&] { highlightChanged(); }); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+        [this] { guarded([&] { highlightChanged(); }); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         guarded([&] {
             if (item && item->isSelected())
@@ -179,8 +180,8 @@ void TFormSkinSelect::fillList(const QString &keep)
     for (const QString &name : SkinManager::availableSkins(m_folder)) {
         auto *item = new QListWidgetItem(name, m_list);
         item->setToolTip(inFolder.contains(name)
-                             ? QDir::toNativeSeparators(QDir(m_folder).filePath(name + u".qss"_s))
-                             : u"Встроенный стиль"_s);
+                ? QDir::toNativeSeparators(QDir(m_folder).filePath(name + u".qss"_s))
+                : u"Встроенный стиль"_s);
     }
     const QList<QListWidgetItem *> found = m_list->findItems(keep, Qt::MatchExactly);
     if (!found.isEmpty()) {

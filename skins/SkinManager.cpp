@@ -54,21 +54,27 @@ const QList<BuiltIn> &builtIns()
 
 [[noreturn]] void fail(const QString &name, const QString &reason)
 {
-    throw Error(QStringLiteral("Не удалось загрузить стиль «%1»: %2.").arg(name, reason).toStdString());
+    throw Error(
+        QStringLiteral("Не удалось загрузить стиль «%1»: %2.").arg(name, reason).toStdString());
 }
 
 QString readText(const QString &name, const QString &path, bool mayBeEmpty)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(name, QStringLiteral("файл %1 не читается (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+        fail(name,
+            QStringLiteral("файл %1 не читается (%2)")
+                .arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        fail(name, QStringLiteral("файл %1 не читается (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+        fail(name,
+            QStringLiteral("файл %1 не читается (%2)")
+                .arg(QDir::toNativeSeparators(path), file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
     if (decoder.hasError())
-        fail(name, QStringLiteral("файл %1 не в кодировке UTF-8").arg(QDir::toNativeSeparators(path)));
+        fail(name,
+            QStringLiteral("файл %1 не в кодировке UTF-8").arg(QDir::toNativeSeparators(path)));
     if (!mayBeEmpty && text.trimmed().isEmpty())
         fail(name, QStringLiteral("файл %1 пуст").arg(QDir::toNativeSeparators(path)));
     return text;
@@ -112,7 +118,9 @@ SkinData readSkin(const QString &name, const QString &qssPath, const QString &pa
     skin.source = qssPath;
     skin.styleSheet = readText(name, qssPath, false);
     if (!styleSheetParses(skin.styleSheet))
-        fail(name, QStringLiteral("таблица стилей %1 содержит ошибки").arg(QDir::toNativeSeparators(qssPath)));
+        fail(name,
+            QStringLiteral("таблица стилей %1 содержит ошибки")
+                .arg(QDir::toNativeSeparators(qssPath)));
     if (QFileInfo::exists(palettePath)) {
         try {
             skin.palette = parsePalette(readText(name, palettePath, true));
@@ -120,7 +128,9 @@ SkinData readSkin(const QString &name, const QString &qssPath, const QString &pa
             const QString reason = QString::fromUtf8(e.what());
             if (reason.startsWith(u"Не удалось"_s))
                 throw;
-            fail(name, QStringLiteral("палитра %1: %2").arg(QDir::toNativeSeparators(palettePath), reason));
+            fail(name,
+                QStringLiteral("палитра %1: %2")
+                    .arg(QDir::toNativeSeparators(palettePath), reason));
         }
     } else {
         std::unique_ptr<QStyle> base(QStyleFactory::create(kBaseStyle));
@@ -131,7 +141,8 @@ SkinData readSkin(const QString &name, const QString &qssPath, const QString &pa
 
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s && name != u".."_s;
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."_s
+        && name != u".."_s;
 }
 
 QStyle *previewStyle()
@@ -166,7 +177,9 @@ QPalette parsePalette(const QString &text)
             continue;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']'))
-                throw Error(QStringLiteral("строка %1: неверный заголовок раздела").arg(lineNumber).toStdString());
+                throw Error(QStringLiteral("строка %1: неверный заголовок раздела")
+                                .arg(lineNumber)
+                                .toStdString());
             const QString section = line.mid(1, line.size() - 2).trimmed();
             if (section.compare(u"Palette"_s, Qt::CaseInsensitive) == 0)
                 group = -1;
@@ -177,21 +190,32 @@ QPalette parsePalette(const QString &text)
             else if (section.compare(u"Disabled"_s, Qt::CaseInsensitive) == 0)
                 group = QPalette::Disabled;
             else
-                throw Error(QStringLiteral("строка %1: неизвестный раздел «%2»").arg(lineNumber).arg(section).toStdString());
+                throw Error(QStringLiteral("строка %1: неизвестный раздел «%2»")
+                                .arg(lineNumber)
+                                .arg(section)
+                                .toStdString());
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || group == -2)
-            throw Error(QStringLiteral("строка %1: ожидается «роль=цвет» внутри раздела").arg(lineNumber).toStdString());
+            throw Error(QStringLiteral("строка %1: ожидается «роль=цвет» внутри раздела")
+                            .arg(lineNumber)
+                            .toStdString());
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         bool ok = false;
         const int role = roles.keyToValue(key.toLatin1().constData(), &ok);
         if (!ok || role == QPalette::NoRole || role >= QPalette::NColorRoles)
-            throw Error(QStringLiteral("строка %1: неизвестная роль «%2»").arg(lineNumber).arg(key).toStdString());
+            throw Error(QStringLiteral("строка %1: неизвестная роль «%2»")
+                            .arg(lineNumber)
+                            .arg(key)
+                            .toStdString());
         const QColor color = QColor::fromString(value);
         if (!color.isValid())
-            throw Error(QStringLiteral("строка %1: неверный цвет «%2»").arg(lineNumber).arg(value).toStdString());
+            throw Error(QStringLiteral("строка %1: неверный цвет «%2»")
+                            .arg(lineNumber)
+                            .arg(value)
+                            .toStdString());
         entries.append({ group, QPalette::ColorRole(role), color });
     }
 
@@ -245,8 +269,7 @@ struct SkinManager::StartLook
     bool styleChanged = false;
 };
 
-SkinManager::SkinManager(QObject *parent)
-    : QObject(parent), m_directory(defaultSkinDirectory())
+SkinManager::SkinManager(QObject *parent) : QObject(parent), m_directory(defaultSkinDirectory())
 {
     setObjectName(u"sSkinManager1"_s);
     captureStartLook();
@@ -297,7 +320,8 @@ void SkinManager::applyToApplication(const SkinData &skin)
 {
     if (m_applied && *m_applied == skin)
         return;
-    if (!m_start->styleChanged && m_start->styleName.compare(kBaseStyle, Qt::CaseInsensitive) != 0) {
+    if (!m_start->styleChanged
+        && m_start->styleName.compare(kBaseStyle, Qt::CaseInsensitive) != 0) {
         QApplication::setStyle(kBaseStyle);
         m_start->styleChanged = true;
     }
@@ -370,7 +394,8 @@ std::optional<SkinData> SkinManager::findSkin(const QString &directory, const QS
     }
     for (const BuiltIn &b : builtIns()) {
         if (b.name == name)
-            return readSkin(name, kResourceDir + b.id + u".qss"_s, kResourceDir + b.id + u".palette"_s);
+            return readSkin(
+                name, kResourceDir + b.id + u".qss"_s, kResourceDir + b.id + u".palette"_s);
     }
     return std::nullopt;
 }

@@ -41,13 +41,14 @@ namespace {
 
 QTableView *journalTable(QWidget *parent, int rows)
 {
-    static const char *const fruits[] = { "Яблоко", "Вишня", "Черноплодная рябина", "Смородина", "Слива",
-                                          "Крыжовник", "Малина" };
+    static const char *const fruits[]
+        = { "Яблоко", "Вишня", "Черноплодная рябина", "Смородина", "Слива", "Крыжовник", "Малина" };
     auto *model = new QStandardItemModel(0, 4, parent);
     model->setHorizontalHeaderLabels({ u"Дата"_s, u"Плод"_s, u"Сусло, л"_s, u"Сахар, кг"_s });
     for (int i = 0; i < rows; ++i) {
         QList<QStandardItem *> row;
-        row << new QStandardItem(QStringLiteral("%1.09.2026").arg(1 + (i * 3) % 28, 2, 10, QChar(u'0')))
+        row << new QStandardItem(
+            QStringLiteral("%1.09.2026").arg(1 + (i * 3) % 28, 2, 10, QChar(u'0')))
             << new QStandardItem(QString::fromUtf8(fruits[i % 7]))
             << new QStandardItem(QString::number(10 + i * 2.5))
             << new QStandardItem(QString::number(1.2 + i * 0.35, 'f', 3));
@@ -91,7 +92,8 @@ QWidget *createSkinSample(QWidget *parent, bool full)
     tools->addAction(style->standardIcon(QStyle::SP_FileDialogDetailedView), u"Изменить"_s);
     tools->addAction(style->standardIcon(QStyle::SP_TrashIcon), u"Удалить"_s)->setEnabled(false);
     tools->addSeparator();
-    QAction *print = tools->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), u"Печать"_s);
+    QAction *print
+        = tools->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), u"Печать"_s);
     print->setCheckable(true);
     print->setChecked(true);
 
@@ -171,11 +173,13 @@ QWidget *createSkinSample(QWidget *parent, bool full)
     auto *tabs = new QTabWidget(central);
     tabs->addTab(journalTable(tabs, full ? 24 : 8), u"Журнал"_s);
     auto *list = new QListWidget(tabs);
-    list->addItems({ u"Яблоко"_s, u"Вишня"_s, u"Черноплодная рябина"_s, u"Смородина"_s, u"Слива"_s });
+    list->addItems(
+        { u"Яблоко"_s, u"Вишня"_s, u"Черноплодная рябина"_s, u"Смородина"_s, u"Слива"_s });
     list->setCurrentRow(2);
     tabs->addTab(list, u"Плоды"_s);
     auto *memo = new QPlainTextEdit(tabs);
-    memo->setPlainText(u"Второй сахар — через четыре дня после начала брожения.\nДолить воду до 15 л."_s);
+    memo->setPlainText(
+        u"Второй сахар — через четыре дня после начала брожения.\nДолить воду до 15 л."_s);
     tabs->addTab(memo, u"Заметки"_s);
     auto *tree = new QTreeWidget(tabs);
     tree->setHeaderLabels({ u"Партия"_s, u"Стадия"_s });
@@ -183,7 +187,8 @@ QWidget *createSkinSample(QWidget *parent, bool full)
     new QTreeWidgetItem(year, { u"Яблочное"_s, u"Брожение"_s });
     new QTreeWidgetItem(year, { u"Вишнёвое"_s, u"Снято с осадка"_s });
     tree->expandAll();
-    tree->setColumnWidth(0, tree->fontMetrics().horizontalAdvance(u"Вишнёвое, 2026"_s) + 2 * tree->indentation());
+    tree->setColumnWidth(
+        0, tree->fontMetrics().horizontalAdvance(u"Вишнёвое, 2026"_s) + 2 * tree->indentation());
     if (!full)
         tabs->addTab(tree, u"Партии"_s);
     tabs->setTabEnabled(tabs->addTab(new QWidget(tabs), u"Архив"_s), false);
@@ -207,7 +212,8 @@ QWidget *createSkinSample(QWidget *parent, bool full)
         auto *notes = new QPlainTextEdit(lower);
         QString longText;
         for (int i = 1; i <= 20; ++i)
-            longText += QStringLiteral("%1. Доливка и снятие пробы, строка журнала брожения\n").arg(i);
+            longText
+                += QStringLiteral("%1. Доливка и снятие пробы, строка журнала брожения\n").arg(i);
         notes->setPlainText(longText);
         notes->setLineWrapMode(QPlainTextEdit::NoWrap);
         side->addWidget(notes);

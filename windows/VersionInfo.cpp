@@ -104,11 +104,10 @@ QString memoryText(quint64 totalBytes)
     return u"Доступная физическая память: "_s + QString::number(totalBytes / 1024) + u" Kb"_s;
 }
 
-QString OperatingSystemText(quint32 platformId, quint32 major, quint32 minor, quint32 build,
-                            const QString &servicePack)
+QString OperatingSystemText(
+    quint32 platformId, quint32 major, quint32 minor, quint32 build, const QString &servicePack)
 {
-    const QString buildPart =
-            u" (Build "_s + QString::number(build) + u": "_s + servicePack + u')';
+    const QString buildPart = u" (Build "_s + QString::number(build) + u": "_s + servicePack + u')';
     const QString majorMinor = QString::number(major) + u'.' + QString::number(minor);
     if (platformId == 1) {
         switch (minor) {

@@ -48,8 +48,8 @@ QString memoryText(quint64 totalBytes);
 
 // The operating-system line for a Windows version record (platform id 1: the 9x family,
 // 2: the NT family). Other platforms and NT majors other than 3, 4 and 5 give the empty text.
-QString OperatingSystemText(quint32 platformId, quint32 major, quint32 minor, quint32 build,
-                            const QString &servicePack);
+QString OperatingSystemText(
+    quint32 platformId, quint32 major, quint32 minor, quint32 build, const QString &servicePack);
 // The line for Linux: "Linux 6.1 (Build 6.1.0-18-amd64: Debian GNU/Linux 12 (bookworm))".
 QString linuxOperatingSystemText(const QString &kernelRelease, const QString &prettyName);
 // PRETTY_NAME of an os-release file's text (quotes and escapes removed), else NAME, else "Linux".

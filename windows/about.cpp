@@ -96,7 +96,7 @@ private:
 };
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, const QRect &at,
-                  Qt::Alignment align)
+    Qt::Alignment align)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
@@ -114,8 +114,8 @@ TAboutZel::TAboutZel(QWidget *parent)
     setObjectName(u"AboutZel"_s);
     setWindowTitle(u"О программе"_s);
     // A dialog frame: fixed size, only the close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(449, 259);
     QFont f;
     f.setFamilies({ u"MS Sans Serif"_s, u"DejaVu Sans"_s });
@@ -163,16 +163,17 @@ TAboutZel::TAboutZel(QWidget *parent)
     m_prodName->setWordWrap(true);
     m_prodVer = makeLabel(this, u"LbProdVer"_s, u"LbProdVer"_s, { 208, 60, 230, 13 }, centred);
     // Inside Bevel2 with the two lines above it: lower down it would cross the frame's edge.
-    m_copyRight = makeLabel(this, u"LbCopyRight"_s, u"LbCopyRight"_s, { 208, 80, 230, 13 }, centred);
-    m_companyName =
-            makeLabel(this, u"LbCompanyName"_s, u"LbCompanyName"_s, { 206, 132, 233, 13 }, centred);
+    m_copyRight
+        = makeLabel(this, u"LbCopyRight"_s, u"LbCopyRight"_s, { 208, 80, 230, 13 }, centred);
+    m_companyName
+        = makeLabel(this, u"LbCompanyName"_s, u"LbCompanyName"_s, { 206, 132, 233, 13 }, centred);
     QFont bold = font();
     bold.setBold(true);
     m_companyName->setFont(bold);
     m_operationSystem = makeLabel(this, u"LbOperationSystem"_s, u"Операционная система"_s,
-                                  { 206, 172, 0, 0 }, Qt::AlignLeft | Qt::AlignVCenter);
+        { 206, 172, 0, 0 }, Qt::AlignLeft | Qt::AlignVCenter);
     m_freeSpace = makeLabel(this, u"LbFreeSpace"_s, u"Доступная физическая память"_s,
-                            { 206, 188, 0, 0 }, Qt::AlignLeft | Qt::AlignVCenter);
+        { 206, 188, 0, 0 }, Qt::AlignLeft | Qt::AlignVCenter);
     m_operationSystem->adjustSize();
     m_freeSpace->adjustSize();
 
@@ -300,7 +301,7 @@ bool TAboutZel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && static_cast<QWidget *>(watched)->rect().contains(
-                static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            static_cast<QMouseEvent *>(event)->position().toPoint())) {
         if (watched == m_image) {
             guarded([&] { httpClick(); });
             return true;

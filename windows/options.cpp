@@ -28,8 +28,8 @@ const QString brodiloKey = u"Software\\Kvelmar\\Brodilo"_s;
 constexpr int exitRightGap = 275 - (180 + 73);
 constexpr int exitBottomGap = 226 - (181 + 25);
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
-                        const QRect &at)
+QPushButton *makeButton(
+    QWidget *parent, const QString &name, const QString &caption, const QRect &at)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -48,8 +48,8 @@ TOptionsForm::TOptionsForm(skins::SkinManager *skins, QWidget *parent)
     setObjectName(u"OptionsForm"_s);
     setWindowTitle(u"Настройки"_s);
     // A sizable tool window: a thin caption bar with only the close box.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     QFont f;
     f.setFamilies({ u"MS Sans Serif"_s, u"DejaVu Sans"_s });
@@ -60,8 +60,8 @@ TOptionsForm::TOptionsForm(skins::SkinManager *skins, QWidget *parent)
     // Created in the tab order: Button1, Button2, GroupBox1 (CheckBox1, Button3).
     m_button1 = makeButton(this, u"Button1"_s, u"Дизайнер отчётов"_s, { 24, 132, 229, 25 });
     m_button1->setToolTip(
-            u"Делает папку программы текущей, чтобы шаблон карточки note.fr3 нашёлся.\n"
-            "Сам дизайнер открывается кнопкой правки в окне просмотра карточки партии."_s);
+        u"Делает папку программы текущей, чтобы шаблон карточки note.fr3 нашёлся.\n"
+        "Сам дизайнер открывается кнопкой правки в окне просмотра карточки партии."_s);
     m_button2 = makeButton(this, u"Button2"_s, u"Выход"_s, { 180, 181, 73, 25 });
     m_groupBox1 = new QGroupBox(u"Стиль оформления "_s, this);
     m_groupBox1->setObjectName(u"GroupBox1"_s);
@@ -100,8 +100,8 @@ void TOptionsForm::setVisible(bool visible)
             if (screen) {
                 // The outer frame is centred. Ours is not known before the first showing; the
                 // frame of the window that opens us is the best guess of it.
-                QWidget *owner = parentWidget() ? parentWidget()->window()
-                                                : QApplication::activeWindow();
+                QWidget *owner
+                    = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
                 QMargins frame;
                 if (owner && owner != this && owner->isVisible() && owner->windowHandle())
                     frame = owner->windowHandle()->frameMargins();
@@ -174,7 +174,7 @@ void TOptionsForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     m_button2->move(width() - exitRightGap - m_button2->width(),
-                    height() - exitBottomGap - m_button2->height());
+        height() - exitBottomGap - m_button2->height());
 }
 
 void TOptionsForm::keyPressEvent(QKeyEvent *event)

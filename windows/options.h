@@ -46,7 +46,7 @@ private:
     QPushButton *m_button1 = nullptr;
     QPushButton *m_button2 = nullptr;
     QPushButton *m_button3 = nullptr;
-    bool m_placed = false;        // centred at the first showing
+    bool m_placed = false; // centred at the first showing
     bool m_activationDue = false; // FormActivate waits for the next activation
 };
 

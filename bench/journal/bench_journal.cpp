@@ -46,13 +46,15 @@ void makeJournal()
     g_db->open();
     g_db->executeImmediate(QStringLiteral(
         "execute block as declare i integer = 0; begin while (i < %1) do begin "
-        "insert into suslo (ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, "
-        "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, "
+        "insert into suslo (ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
+        "SUSLOVOLUME, "
+        "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, "
+        "DATAEND, "
         "VINOVOLUME, NOTE, GRADUS) values (:i, mod(:i, 13) + 1, 8, 2, 'Вино из крыжовника ' || :i, "
         "dateadd(mod(:i, 3650) day to date '2000-01-01'), 10, 8, 17.43, 0.7, 9.43, 4.2, 2.8, "
         "dateadd(mod(:i, 3650) + 4 day to date '2000-01-01'), 1.4, null, null, 15, "
         "iif(mod(:i, 4) = 0, 'Снято с осадка, хороший вкус', null), 14); i = i + 1; end end")
-                                  .arg(kBatches));
+                               .arg(kBatches));
     g_db->defaultTransaction()->commitRetaining();
 }
 
@@ -68,7 +70,8 @@ void BM_DataSetReopenFetchAll(benchmark::State &state)
     }
     const double rows = list.recordCount();
     state.counters["rows"] = rows;
-    state.counters["bytes_per_row_beyond_text"] = double(list.cacheBytes() - list.cacheTextBytes()) / rows;
+    state.counters["bytes_per_row_beyond_text"]
+        = double(list.cacheBytes() - list.cacheTextBytes()) / rows;
     state.counters["text_bytes_per_row"] = double(list.cacheTextBytes()) / rows;
 }
 
@@ -100,7 +103,8 @@ void BM_RawCursorLoop(benchmark::State &state)
     IAttachment *att = g_db->attachment();
     ITransaction *tr = g_db->defaultTransaction()->handle();
     const QByteArray sql = sql::batchList().toLatin1();
-    IStatement *stmt = att->prepare(&st, tr, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    IStatement *stmt
+        = att->prepare(&st, tr, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata *meta = stmt->getOutputMetadata(&st);
     const unsigned n = meta->getCount(&st);
     std::vector<unsigned> off(n), nul(n);
@@ -109,10 +113,29 @@ void BM_RawCursorLoop(benchmark::State &state)
         nul[i] = meta->getNullOffset(&st, i);
     }
     std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    auto isNull = [&](unsigned i) { ISC_SHORT v; std::memcpy(&v, &buf[nul[i]], 2); return v != 0; };
-    auto i32 = [&](unsigned i) { ISC_LONG v = 0; if (!isNull(i)) std::memcpy(&v, &buf[off[i]], 4); return int(v); };
-    auto i16 = [&](unsigned i) { ISC_SHORT v = 0; if (!isNull(i)) std::memcpy(&v, &buf[off[i]], 2); return int(v); };
-    auto dbl = [&](unsigned i) { double v = 0; if (!isNull(i)) std::memcpy(&v, &buf[off[i]], 8); return v; };
+    auto isNull = [&](unsigned i) {
+        ISC_SHORT v;
+        std::memcpy(&v, &buf[nul[i]], 2);
+        return v != 0;
+    };
+    auto i32 = [&](unsigned i) {
+        ISC_LONG v = 0;
+        if (!isNull(i))
+            std::memcpy(&v, &buf[off[i]], 4);
+        return int(v);
+    };
+    auto i16 = [&](unsigned i) {
+        ISC_SHORT v = 0;
+        if (!isNull(i))
+            std::memcpy(&v, &buf[off[i]], 2);
+        return int(v);
+    };
+    auto dbl = [&](unsigned i) {
+        double v = 0;
+        if (!isNull(i))
+            std::memcpy(&v, &buf[off[i]], 8);
+        return v;
+    };
     auto str = [&](unsigned i) {
         if (isNull(i))
             return std::string();
@@ -129,11 +152,16 @@ void BM_RawCursorLoop(benchmark::State &state)
             b.nulls = 0;
             for (unsigned i = 0; i < n; ++i)
                 b.nulls |= unsigned(isNull(i)) << i;
-            b.id = i32(0), b.plodId = i32(1), b.shugarPlod = dbl(2), b.kislotaPlod = dbl(3), b.name = str(4);
-            b.dataBeg = i32(5), b.plodVolume = dbl(6), b.susloVolume = dbl(7), b.susloFinal = dbl(8);
-            b.kislotaVino = dbl(9), b.water = dbl(10), b.shugarAll = dbl(11), b.shugarFirst = dbl(12);
-            b.dataLast = i32(13), b.shugarLast = dbl(14), b.dataOsadok = i32(15), b.dataEnd = i32(16);
-            b.vinoVolume = dbl(17), b.note = str(18), b.gradus = dbl(19), b.myear = i16(20), b.mplod = str(21);
+            b.id = i32(0), b.plodId = i32(1), b.shugarPlod = dbl(2), b.kislotaPlod = dbl(3),
+            b.name = str(4);
+            b.dataBeg = i32(5), b.plodVolume = dbl(6), b.susloVolume = dbl(7),
+            b.susloFinal = dbl(8);
+            b.kislotaVino = dbl(9), b.water = dbl(10), b.shugarAll = dbl(11),
+            b.shugarFirst = dbl(12);
+            b.dataLast = i32(13), b.shugarLast = dbl(14), b.dataOsadok = i32(15),
+            b.dataEnd = i32(16);
+            b.vinoVolume = dbl(17), b.note = str(18), b.gradus = dbl(19), b.myear = i16(20),
+            b.mplod = str(21);
             batches.push_back(std::move(b));
         }
         rs->close(&st);
@@ -152,7 +180,8 @@ void BM_QIBaseForwardOnly(benchmark::State &state)
     // The driver attaches on its own; our connection steps aside meanwhile (one engine per file).
     g_db->close();
     {
-        QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
+        QSqlDatabase qdb
+            = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
         qdb.setDatabaseName(g_path);
         qdb.setUserName(QStringLiteral("SYSDBA"));
         if (!qdb.open()) {
@@ -224,7 +253,8 @@ int main(int argc, char **argv)
                 return time;
         return 0.0;
     };
-    const double ours = find("BM_DataSetReopenFetchAll"), raw = find("BM_RawCursorLoop"), qibase = find("BM_QIBaseForwardOnly");
+    const double ours = find("BM_DataSetReopenFetchAll"), raw = find("BM_RawCursorLoop"),
+                 qibase = find("BM_QIBaseForwardOnly");
     if (ours > 0 && raw > 0)
         std::printf("ReopenFetchAll / raw cursor loop: %.2f (target <= 1.30)\n", ours / raw);
     if (ours > 0 && qibase > 0)

@@ -33,19 +33,21 @@ QString templatePath()
 TableProvider batch()
 {
     return TableProvider(u"IBTable1"_s,
-                         {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s, u"PLODVOLUME"_s,
-                          u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s,
-                          u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s, u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s,
-                          u"MYEAR"_s, u"MPLOD"_s},
-                         {{42, 1, 8.0, 2.0, u"Крыжовенное сухое"_s, QDate(2026, 7, 20), 12.0, 8.5, 24.2857142857, 0.7,
-                           15.7857142857, 4.5, 2.25, QDate(2026, 7, 24), 2.25, QDate(2026, 9, 2), QDate(2026, 11, 1), 21.5,
-                           u"Ягоды собраны после дождя; брожение бурное первые три дня."_s, 14.0, 2026, u"Крыжовник"_s}});
+        { u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s,
+            u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s,
+            u"SHUGARALL"_s, u"SHUGARFIRST"_s, u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s,
+            u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s, u"MYEAR"_s, u"MPLOD"_s },
+        { { 42, 1, 8.0, 2.0, u"Крыжовенное сухое"_s, QDate(2026, 7, 20), 12.0, 8.5, 24.2857142857,
+            0.7, 15.7857142857, 4.5, 2.25, QDate(2026, 7, 24), 2.25, QDate(2026, 9, 2),
+            QDate(2026, 11, 1), 21.5,
+            u"Ягоды собраны после дождя; брожение бурное первые три дня."_s, 14.0, 2026,
+            u"Крыжовник"_s } });
 }
 
 TableProvider fruits()
 {
-    return TableProvider(u"IBTable2"_s, {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s},
-                         {{1, u"Крыжовник"_s, 2.0, 8.0}, {2, u"Яблоко"_s, 0.6, 10.0}});
+    return TableProvider(u"IBTable2"_s, { u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s },
+        { { 1, u"Крыжовник"_s, 2.0, 8.0 }, { 2, u"Яблоко"_s, 0.6, 10.0 } });
 }
 
 PreparedReport prepared()
@@ -53,12 +55,11 @@ PreparedReport prepared()
     QStringList messages;
     const Template t = readTemplateFile(templatePath(), messages);
     TableProvider b = batch(), f = fruits();
-    return prepareReport(t, {&b, &f}, messages);
+    return prepareReport(t, { &b, &f }, messages);
 }
 
 // An A4 page at 600 dpi written into memory, as the PDF filter sets it up; the bytes written.
-template <class Paint>
-qsizetype writePdf(Paint paint)
+template <class Paint> qsizetype writePdf(Paint paint)
 {
     QByteArray data;
     QBuffer buf(&data);
@@ -88,7 +89,7 @@ void BM_PrepareCard(benchmark::State &state)
     const Template t = readTemplateFile(templatePath(), messages);
     TableProvider b = batch(), f = fruits();
     for (auto _ : state)
-        benchmark::DoNotOptimize(prepareReport(t, {&b, &f}, messages));
+        benchmark::DoNotOptimize(prepareReport(t, { &b, &f }, messages));
 }
 BENCHMARK(BM_PrepareCard)->Unit(benchmark::kMillisecond);
 
@@ -166,8 +167,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            m_runs.push_back({r.benchmark_name() + (r.report_label.empty() ? "" : " " + r.report_label),
-                              r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e-3)});
+            m_runs.push_back({ r.benchmark_name()
+                    + (r.report_label.empty() ? "" : " " + r.report_label),
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e-3) });
     }
     void Finalize() override
     {

@@ -37,7 +37,7 @@ struct RawSession
 {
     journal::Database db;
     journal::Transaction *tr = nullptr;
-    Firebird::ThrowStatusWrapper status{journal::Database::master()->getStatus()};
+    Firebird::ThrowStatusWrapper status{ journal::Database::master()->getStatus() };
 
     explicit RawSession(const QString &path)
     {
@@ -64,18 +64,18 @@ QString journalWith(int batches)
     journal::createJournal(path);
     RawSession s(path);
     const QByteArray sql = QStringLiteral(
-            "execute block as declare i integer = 0; begin "
-            "while (i < %1) do begin "
-            "insert into SUSLO (ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
-            "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, "
-            "SHUGARLAST, NOTE, GRADUS) values (gen_id(SUSLO_ID, 1), mod(:i, 12) + 1, 8, 2, "
-            "'Batch ' || :i, dateadd(-mod(:i, 3650) day to date '2026-12-31'), 12, 10, 23.5, "
-            "0.7, 13.4, 6.1, 3.9, dateadd(4 - mod(:i, 3650) day to date '2026-12-31'), 2.2, "
-            "'note', 14); i = i + 1; end end")
-                                     .arg(batches)
-                                     .toLatin1();
-    s.db.attachment()->execute(&s.status, s.tr->handle(), 0, sql.constData(), 3, nullptr, nullptr,
-                               nullptr, nullptr);
+        "execute block as declare i integer = 0; begin "
+        "while (i < %1) do begin "
+        "insert into SUSLO (ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, "
+        "SUSLOVOLUME, SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, "
+        "SHUGARLAST, NOTE, GRADUS) values (gen_id(SUSLO_ID, 1), mod(:i, 12) + 1, 8, 2, "
+        "'Batch ' || :i, dateadd(-mod(:i, 3650) day to date '2026-12-31'), 12, 10, 23.5, "
+        "0.7, 13.4, 6.1, 3.9, dateadd(4 - mod(:i, 3650) day to date '2026-12-31'), 2.2, "
+        "'note', 14); i = i + 1; end end")
+                               .arg(batches)
+                               .toLatin1();
+    s.db.attachment()->execute(
+        &s.status, s.tr->handle(), 0, sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     s.commitAndClose();
     g_journals[batches] = path;
     return path;
@@ -135,12 +135,12 @@ void BM_MainWindowStart(benchmark::State &state)
 void BM_EmptyWindowAndRawFetch(benchmark::State &state)
 {
     const QString path = journalWith(int(state.range(0)));
-    const QByteArray select =
-            "SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, "
-            "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, "
-            "DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS, extract(year from databeg) as myear, "
-            "(select name from plod where plod.id=suslo.plodid) as mplod FROM SUSLO order by "
-            "databeg desc";
+    const QByteArray select
+        = "SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, "
+          "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, "
+          "DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS, extract(year from databeg) as myear, "
+          "(select name from plod where plod.id=suslo.plodid) as mplod FROM SUSLO order by "
+          "databeg desc";
     for (auto _ : state) {
         QWidget window;
         window.resize(755, 582);
@@ -149,9 +149,8 @@ void BM_EmptyWindowAndRawFetch(benchmark::State &state)
         watch.wait();
 
         RawSession s(path);
-        Firebird::IResultSet *cursor = s.db.attachment()->openCursor(
-                &s.status, s.tr->handle(), 0, select.constData(), 3, nullptr, nullptr, nullptr,
-                nullptr, 0);
+        Firebird::IResultSet *cursor = s.db.attachment()->openCursor(&s.status, s.tr->handle(), 0,
+            select.constData(), 3, nullptr, nullptr, nullptr, nullptr, 0);
         Firebird::IMessageMetadata *meta = cursor->getMetadata(&s.status);
         std::vector<unsigned char> buffer(meta->getMessageLength(&s.status));
         int rows = 0;
@@ -229,7 +228,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    for (int rows : {10000, 100000}) {
+    for (int rows : { 10000, 100000 }) {
         char windowName[64];
         char floorName[64];
         std::snprintf(windowName, sizeof windowName, "BM_MainWindowStart/%d", rows);
@@ -240,7 +239,7 @@ int main(int argc, char **argv)
             && floor->second > 0)
             std::printf("start-up %6d batches: %.2fx the empty window plus raw fetch (target "
                         "<= 1.5x)\n",
-                        rows, window->second / floor->second);
+                rows, window->second / floor->second);
     }
     benchmark::Shutdown();
     return 0;

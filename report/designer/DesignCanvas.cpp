@@ -11,10 +11,10 @@
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -25,22 +25,38 @@ using namespace Qt::StringLiterals;
 QString bandTitle(BandKind kind)
 {
     switch (kind) {
-    case BandKind::ReportTitle: return u"Заголовок отчёта"_s;
-    case BandKind::ReportSummary: return u"Подвал отчёта"_s;
-    case BandKind::PageHeader: return u"Заголовок страницы"_s;
-    case BandKind::PageFooter: return u"Подвал страницы"_s;
-    case BandKind::Header: return u"Заголовок данных"_s;
-    case BandKind::Footer: return u"Подвал данных"_s;
-    case BandKind::MasterData: return u"Данные 1 уровня"_s;
-    case BandKind::DetailData: return u"Данные 2 уровня"_s;
-    case BandKind::SubdetailData: return u"Данные 3 уровня"_s;
-    case BandKind::GroupHeader: return u"Заголовок группы"_s;
-    case BandKind::GroupFooter: return u"Подвал группы"_s;
-    case BandKind::Child: return u"Дочерний бэнд"_s;
-    case BandKind::ColumnHeader: return u"Заголовок колонки"_s;
-    case BandKind::ColumnFooter: return u"Подвал колонки"_s;
-    case BandKind::Overlay: return u"Фон страницы"_s;
-    case BandKind::None: break;
+    case BandKind::ReportTitle:
+        return u"Заголовок отчёта"_s;
+    case BandKind::ReportSummary:
+        return u"Подвал отчёта"_s;
+    case BandKind::PageHeader:
+        return u"Заголовок страницы"_s;
+    case BandKind::PageFooter:
+        return u"Подвал страницы"_s;
+    case BandKind::Header:
+        return u"Заголовок данных"_s;
+    case BandKind::Footer:
+        return u"Подвал данных"_s;
+    case BandKind::MasterData:
+        return u"Данные 1 уровня"_s;
+    case BandKind::DetailData:
+        return u"Данные 2 уровня"_s;
+    case BandKind::SubdetailData:
+        return u"Данные 3 уровня"_s;
+    case BandKind::GroupHeader:
+        return u"Заголовок группы"_s;
+    case BandKind::GroupFooter:
+        return u"Подвал группы"_s;
+    case BandKind::Child:
+        return u"Дочерний бэнд"_s;
+    case BandKind::ColumnHeader:
+        return u"Заголовок колонки"_s;
+    case BandKind::ColumnFooter:
+        return u"Подвал колонки"_s;
+    case BandKind::Overlay:
+        return u"Фон страницы"_s;
+    case BandKind::None:
+        break;
     }
     return u"Бэнд"_s;
 }
@@ -239,9 +255,9 @@ void DesignCanvas::paintEvent(QPaintEvent *)
 QList<QRectF> DesignCanvas::handles(const QRectF &r) const
 {
     const double s = 5;
-    const QPointF pts[] = {r.topLeft(), QPointF(r.center().x(), r.top()), r.topRight(),
+    const QPointF pts[] = { r.topLeft(), QPointF(r.center().x(), r.top()), r.topRight(),
         QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()),
-        r.bottomLeft(), QPointF(r.left(), r.center().y())};
+        r.bottomLeft(), QPointF(r.left(), r.center().y()) };
     QList<QRectF> out;
     for (const QPointF &pt : pts)
         out.append(QRectF(pt - QPointF(s / 2, s / 2), QSizeF(s, s)));
@@ -283,7 +299,8 @@ TemplateObject *DesignCanvas::bandEdgeAt(const QPointF &pos) const
 {
     for (TemplateObject *b : m_doc->bands()) {
         const QRectF r = m_doc->bandRect(*b);
-        if (pos.x() >= r.left() && pos.x() <= r.right() && std::fabs(pos.y() - r.bottom()) <= 3 / m_zoom)
+        if (pos.x() >= r.left() && pos.x() <= r.right()
+            && std::fabs(pos.y() - r.bottom()) <= 3 / m_zoom)
             return b;
     }
     return nullptr;
@@ -295,9 +312,9 @@ void DesignCanvas::updateCursor(const QPointF &w)
         setCursor(Qt::CrossCursor);
         return;
     }
-    static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-        Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-        Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    static const Qt::CursorShape shapes[]
+        = { Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+              Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor };
     if (const int h = handleAt(w); h >= 0)
         setCursor(shapes[h]);
     else if (objectAt(toPage(w)))
@@ -318,7 +335,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
             // the context menu acts on the object under the mouse
             TemplateObject *o = objectAt(toPage(e->position()));
             if (o && !m_doc->selection().contains(o->name()))
-                m_doc->setSelection({o->name()});
+                m_doc->setSelection({ o->name() });
             return;
         }
         if (e->button() != Qt::LeftButton)
@@ -342,10 +359,17 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
             const double y = snap(pos.y() - origin.y(), e->modifiers());
             QSizeF size(120, 18.9);
             switch (m_insert) {
-            case InsertKind::Line: size = QSizeF(120, 0); break;
-            case InsertKind::Shape: size = QSizeF(80, 40); break;
-            case InsertKind::Picture: size = QSizeF(64, 64); break;
-            default: break;
+            case InsertKind::Line:
+                size = QSizeF(120, 0);
+                break;
+            case InsertKind::Shape:
+                size = QSizeF(80, 40);
+                break;
+            case InsertKind::Picture:
+                size = QSizeF(64, 64);
+                break;
+            default:
+                break;
             }
             const InsertKind kind = m_insert;
             setInsertKind(InsertKind::None);
@@ -369,12 +393,12 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
                 return;
             }
             if (!sel.contains(o->name()))
-                m_doc->setSelection({o->name()});
+                m_doc->setSelection({ o->name() });
             m_drag = Drag::Move;
         } else if (TemplateObject *band = bandEdgeAt(pos)) {
             m_drag = Drag::BandHeight;
             m_dragBand = band->name();
-            m_doc->setSelection({band->name()});
+            m_doc->setSelection({ band->name() });
             m_startRects.insert(band->name(), band->rect());
             m_doc->beginLive();
             return;
@@ -414,7 +438,8 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
             TemplateObject *b = m_doc->object(m_dragBand);
             if (!b)
                 return;
-            b->setNum(u"Height"_s, std::max(0.0, snap(m_startRects.value(m_dragBand).height() + d.y(), mods)));
+            b->setNum(u"Height"_s,
+                std::max(0.0, snap(m_startRects.value(m_dragBand).height() + d.y(), mods)));
             if (TemplateObject *page = m_doc->page())
                 DesignDocument::restack(*page, b);
             m_doc->liveChanged();
@@ -443,14 +468,30 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
             const bool line = o->kind() == ObjectKind::Line;
             auto sx = [&](double v) { return snap(v, mods); };
             switch (m_handle) {
-            case 0: r.setTopLeft(QPointF(sx(r.left() + d.x()), sx(r.top() + d.y()))); break;
-            case 1: r.setTop(sx(r.top() + d.y())); break;
-            case 2: r.setTopRight(QPointF(sx(r.right() + d.x()), sx(r.top() + d.y()))); break;
-            case 3: r.setRight(sx(r.right() + d.x())); break;
-            case 4: r.setBottomRight(QPointF(sx(r.right() + d.x()), sx(r.bottom() + d.y()))); break;
-            case 5: r.setBottom(sx(r.bottom() + d.y())); break;
-            case 6: r.setBottomLeft(QPointF(sx(r.left() + d.x()), sx(r.bottom() + d.y()))); break;
-            case 7: r.setLeft(sx(r.left() + d.x())); break;
+            case 0:
+                r.setTopLeft(QPointF(sx(r.left() + d.x()), sx(r.top() + d.y())));
+                break;
+            case 1:
+                r.setTop(sx(r.top() + d.y()));
+                break;
+            case 2:
+                r.setTopRight(QPointF(sx(r.right() + d.x()), sx(r.top() + d.y())));
+                break;
+            case 3:
+                r.setRight(sx(r.right() + d.x()));
+                break;
+            case 4:
+                r.setBottomRight(QPointF(sx(r.right() + d.x()), sx(r.bottom() + d.y())));
+                break;
+            case 5:
+                r.setBottom(sx(r.bottom() + d.y()));
+                break;
+            case 6:
+                r.setBottomLeft(QPointF(sx(r.left() + d.x()), sx(r.bottom() + d.y())));
+                break;
+            case 7:
+                r.setLeft(sx(r.left() + d.x()));
+                break;
             }
             if (!line)
                 r = r.normalized();
@@ -458,7 +499,8 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
             m_doc->liveChanged();
             return;
         }
-        case Drag::None: return;
+        case Drag::None:
+            return;
         }
     });
 }
@@ -476,10 +518,13 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
                 // a click on a band or its title selects it; on the paper outside, the page
                 TemplateObject *band = m_doc->bandAt(m_pressPage);
                 for (TemplateObject *b : m_doc->bands())
-                    if (!band && m_doc->bandRect(*b).adjusted(0, -CaptionHeight / m_zoom, 0, 0).contains(m_pressPage))
+                    if (!band
+                        && m_doc->bandRect(*b)
+                               .adjusted(0, -CaptionHeight / m_zoom, 0, 0)
+                               .contains(m_pressPage))
                         band = b;
                 if (band)
-                    m_doc->setSelection({band->name()});
+                    m_doc->setSelection({ band->name() });
                 update();
                 return;
             }
@@ -488,7 +533,9 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
                 : QStringList();
             for (TemplateObject *b : m_doc->bands())
                 for (const auto &c : b->children())
-                    if (DesignDocument::isView(*c) && area.intersects(m_doc->objectRect(*c).normalized().adjusted(0, 0, 0.5, 0.5)))
+                    if (DesignDocument::isView(*c)
+                        && area.intersects(
+                            m_doc->objectRect(*c).normalized().adjusted(0, 0, 0.5, 0.5)))
                         sel.append(c->name());
             m_doc->setSelection(sel);
             update();
@@ -504,7 +551,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
                 m_doc->commitLive(QString());
                 // a click without a drag on one of several selected objects selects just it
                 if (TemplateObject *o = objectAt(m_pressPage); o && m_doc->selection().size() > 1)
-                    m_doc->setSelection({o->name()});
+                    m_doc->setSelection({ o->name() });
             }
             return;
         case Drag::Resize:
@@ -513,7 +560,8 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
         case Drag::BandHeight:
             m_doc->commitLive(u"Высота бэнда"_s);
             return;
-        case Drag::None: return;
+        case Drag::None:
+            return;
         }
     });
 }
@@ -534,16 +582,27 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
     guarded([&] {
         QPointF d;
         // consecutive presses of one key make one step of undo
-        const int mergeId = (e->modifiers() & Qt::ShiftModifier ? 20 : 10) + (e->key() - Qt::Key_Left);
+        const int mergeId
+            = (e->modifiers() & Qt::ShiftModifier ? 20 : 10) + (e->key() - Qt::Key_Left);
         switch (e->key()) {
-        case Qt::Key_Left: d = QPointF(-1, 0); break;
-        case Qt::Key_Right: d = QPointF(1, 0); break;
-        case Qt::Key_Up: d = QPointF(0, -1); break;
-        case Qt::Key_Down: d = QPointF(0, 1); break;
+        case Qt::Key_Left:
+            d = QPointF(-1, 0);
+            break;
+        case Qt::Key_Right:
+            d = QPointF(1, 0);
+            break;
+        case Qt::Key_Up:
+            d = QPointF(0, -1);
+            break;
+        case Qt::Key_Down:
+            d = QPointF(0, 1);
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             const QList<TemplateObject *> sel = m_doc->selectedObjects();
-            if (sel.size() == 1 && (sel.first()->kind() == ObjectKind::Memo || sel.first()->kind() == ObjectKind::SysMemo))
+            if (sel.size() == 1
+                && (sel.first()->kind() == ObjectKind::Memo
+                    || sel.first()->kind() == ObjectKind::SysMemo))
                 emit editTextRequested(sel.first()->name());
             return;
         }
@@ -590,7 +649,8 @@ void DesignCanvas::dragEnterEvent(QDragEnterEvent *e)
 
 void DesignCanvas::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (e->mimeData()->hasFormat(QString::fromLatin1(FieldMime)) && m_doc->bandAt(toPage(e->position())))
+    if (e->mimeData()->hasFormat(QString::fromLatin1(FieldMime))
+        && m_doc->bandAt(toPage(e->position())))
         e->acceptProposedAction();
     else
         e->ignore();
@@ -604,11 +664,13 @@ void DesignCanvas::dropEvent(QDropEvent *e)
         if (!band)
             return;
         // "IBTable1\nNAME"
-        const QStringList parts = QString::fromUtf8(e->mimeData()->data(QString::fromLatin1(FieldMime))).split(u'\n');
+        const QStringList parts
+            = QString::fromUtf8(e->mimeData()->data(QString::fromLatin1(FieldMime))).split(u'\n');
         if (parts.size() != 2)
             return;
         const QPointF origin = m_doc->bandRect(*band).topLeft();
-        const QRectF r(snap(pos.x() - origin.x(), e->modifiers()), snap(pos.y() - origin.y(), e->modifiers()), 120, 18.9);
+        const QRectF r(snap(pos.x() - origin.x(), e->modifiers()),
+            snap(pos.y() - origin.y(), e->modifiers()), 120, 18.9);
         const QString text = u"[%1.\"%2\"]"_s.arg(parts[0], parts[1]);
         if (TemplateObject *o = m_doc->insertObject(InsertKind::Memo, band, r, text)) {
             e->acceptProposedAction();
@@ -640,7 +702,8 @@ void DesignRuler::paintEvent(QPaintEvent *)
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Window));
         // where the paper's corner is, in this ruler's coordinates
-        const QPointF origin = mapFromGlobal(m_canvas->mapToGlobal(m_canvas->toWidget(QPointF(0, 0)).toPoint()));
+        const QPointF origin
+            = mapFromGlobal(m_canvas->mapToGlobal(m_canvas->toWidget(QPointF(0, 0)).toPoint()));
         const bool h = m_orientation == Qt::Horizontal;
         const double start = h ? origin.x() : origin.y();
         const double mm = PxPerMm * m_canvas->zoom();
@@ -669,7 +732,8 @@ void DesignRuler::paintEvent(QPaintEvent *)
                     p.drawText(QPointF(1, at + 10), label);
             }
         }
-        p.drawLine(h ? QLineF(0, depth - 0.5, length, depth - 0.5) : QLineF(depth - 0.5, 0, depth - 0.5, length));
+        p.drawLine(h ? QLineF(0, depth - 0.5, length, depth - 0.5)
+                     : QLineF(depth - 0.5, 0, depth - 0.5, length));
     });
 }
 

@@ -71,7 +71,7 @@ protected:
 private:
     enum class Drag { None, Move, Resize, BandHeight, Rubber };
     TemplateObject *objectAt(const QPointF &pagePos) const; // topmost view, else null
-    int handleAt(const QPointF &widgetPos) const;           // for the single selected view
+    int handleAt(const QPointF &widgetPos) const; // for the single selected view
     TemplateObject *bandEdgeAt(const QPointF &pagePos) const;
     QList<QRectF> handles(const QRectF &widgetRect) const;
     void updateCursor(const QPointF &widgetPos);
@@ -85,7 +85,7 @@ private:
     bool m_showGrid = true;
     static constexpr double Border = 24; // workspace around the paper, in page pixels
     QSize m_visibleArea;
-    QPointF m_offset{Border, Border}; // the paper's corner on the workspace, in page pixels
+    QPointF m_offset{ Border, Border }; // the paper's corner on the workspace, in page pixels
     static constexpr double CaptionHeight = 13; // the band title's tab, in widget pixels
 
     Drag m_drag = Drag::None;

@@ -23,8 +23,7 @@ public:
         int mergeId, QStringList selection)
         : QUndoCommand(text), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
           m_mergeId(mergeId), m_selection(std::move(selection))
-    {
-    }
+    { }
     void undo() override { m_doc->restore(m_before); }
     void redo() override
     {
@@ -213,8 +212,8 @@ QRectF DesignDocument::bandRect(const TemplateObject &band) const
     double w = band.num(u"Width"_s);
     if (w <= 0)
         w = pr.width();
-    return QRectF(pr.left() + band.num(u"Left"_s), pr.top() + band.num(u"Top"_s), w,
-        band.num(u"Height"_s));
+    return QRectF(
+        pr.left() + band.num(u"Left"_s), pr.top() + band.num(u"Top"_s), w, band.num(u"Height"_s));
 }
 
 QRectF DesignDocument::objectRect(const TemplateObject &o) const
@@ -248,8 +247,8 @@ void DesignDocument::restack(TemplateObject &page, const TemplateObject *changed
     if (!changed || changed->kind() != ObjectKind::Band)
         return;
     QList<TemplateObject *> bs = page.childrenOfKind(ObjectKind::Band);
-    std::stable_sort(bs.begin(), bs.end(),
-        [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
+    std::stable_sort(
+        bs.begin(), bs.end(), [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
     const qsizetype from = bs.indexOf(changed);
     if (from < 0)
         return;
@@ -303,12 +302,23 @@ TemplateObject *DesignDocument::insertObject(
         return nullptr;
     QString cls;
     switch (kind) {
-    case InsertKind::Memo: cls = u"TfrxMemoView"_s; break;
-    case InsertKind::SysMemo: cls = u"TfrxSysMemoView"_s; break;
-    case InsertKind::Line: cls = u"TfrxLineView"_s; break;
-    case InsertKind::Shape: cls = u"TfrxShapeView"_s; break;
-    case InsertKind::Picture: cls = u"TfrxPictureView"_s; break;
-    case InsertKind::None: return nullptr;
+    case InsertKind::Memo:
+        cls = u"TfrxMemoView"_s;
+        break;
+    case InsertKind::SysMemo:
+        cls = u"TfrxSysMemoView"_s;
+        break;
+    case InsertKind::Line:
+        cls = u"TfrxLineView"_s;
+        break;
+    case InsertKind::Shape:
+        cls = u"TfrxShapeView"_s;
+        break;
+    case InsertKind::Picture:
+        cls = u"TfrxPictureView"_s;
+        break;
+    case InsertKind::None:
+        return nullptr;
     }
     const QString bandName = band->name();
     const QString name = uniqueName(baseNameOf(cls));
@@ -329,7 +339,7 @@ TemplateObject *DesignDocument::insertObject(
         }
         b->addChild(std::move(o));
     });
-    setSelection({name});
+    setSelection({ name });
     return object(name);
 }
 
@@ -362,7 +372,7 @@ TemplateObject *DesignDocument::insertBand(const QString &className)
         }
         page()->addChild(std::move(b));
     });
-    setSelection({name});
+    setSelection({ name });
     return object(name);
 }
 
@@ -412,20 +422,23 @@ void DesignDocument::changeGeometry(const QString &what, int mergeId, const QStr
     double bandDelta, const std::function<void(Template &, TemplateObject &)> &view)
 {
     const QStringList sel = m_selection;
-    change(what, [&](Template &t) {
-        for (const QString &n : sel) {
-            TemplateObject *o = object(n);
-            if (!o)
-                continue;
-            if (o->kind() == ObjectKind::Band) {
-                o->setNum(bandProp, std::max(0.0, o->num(bandProp) + bandDelta));
-                if (TemplateObject *p = page())
-                    restack(*p, o);
-                continue;
+    change(
+        what,
+        [&](Template &t) {
+            for (const QString &n : sel) {
+                TemplateObject *o = object(n);
+                if (!o)
+                    continue;
+                if (o->kind() == ObjectKind::Band) {
+                    o->setNum(bandProp, std::max(0.0, o->num(bandProp) + bandDelta));
+                    if (TemplateObject *p = page())
+                        restack(*p, o);
+                    continue;
+                }
+                view(t, *o);
             }
-            view(t, *o);
-        }
-    }, mergeId);
+        },
+        mergeId);
 }
 
 void DesignDocument::moveSelection(const QPointF &d, int mergeId)
@@ -438,13 +451,14 @@ void DesignDocument::moveSelection(const QPointF &d, int mergeId)
 
 void DesignDocument::resizeSelection(const QSizeF &d, int mergeId)
 {
-    changeGeometry(u"Изменение размера"_s, mergeId, u"Height"_s, d.height(), [&](Template &, TemplateObject &o) {
-        QRectF r = o.rect();
-        const bool line = o.kind() == ObjectKind::Line;
-        r.setWidth(line ? r.width() + d.width() : std::max(1.0, r.width() + d.width()));
-        r.setHeight(line ? r.height() + d.height() : std::max(1.0, r.height() + d.height()));
-        o.setRect(r);
-    });
+    changeGeometry(u"Изменение размера"_s, mergeId, u"Height"_s, d.height(),
+        [&](Template &, TemplateObject &o) {
+            QRectF r = o.rect();
+            const bool line = o.kind() == ObjectKind::Line;
+            r.setWidth(line ? r.width() + d.width() : std::max(1.0, r.width() + d.width()));
+            r.setHeight(line ? r.height() + d.height() : std::max(1.0, r.height() + d.height()));
+            o.setRect(r);
+        });
 }
 
 void DesignDocument::deleteSelection()
@@ -526,14 +540,30 @@ void DesignDocument::alignSelection(Align how)
             const QRectF pr = objectRect(*o);
             QRectF r = o->rect();
             switch (how) {
-            case Align::Left: r.translate(ref.left() - pr.left(), 0); break;
-            case Align::Right: r.translate(ref.right() - pr.right(), 0); break;
-            case Align::Top: r.translate(0, ref.top() - pr.top()); break;
-            case Align::Bottom: r.translate(0, ref.bottom() - pr.bottom()); break;
-            case Align::HCenter: r.translate(ref.center().x() - pr.center().x(), 0); break;
-            case Align::VCenter: r.translate(0, ref.center().y() - pr.center().y()); break;
-            case Align::SameWidth: r.setWidth(ref.width()); break;
-            case Align::SameHeight: r.setHeight(ref.height()); break;
+            case Align::Left:
+                r.translate(ref.left() - pr.left(), 0);
+                break;
+            case Align::Right:
+                r.translate(ref.right() - pr.right(), 0);
+                break;
+            case Align::Top:
+                r.translate(0, ref.top() - pr.top());
+                break;
+            case Align::Bottom:
+                r.translate(0, ref.bottom() - pr.bottom());
+                break;
+            case Align::HCenter:
+                r.translate(ref.center().x() - pr.center().x(), 0);
+                break;
+            case Align::VCenter:
+                r.translate(0, ref.center().y() - pr.center().y());
+                break;
+            case Align::SameWidth:
+                r.setWidth(ref.width());
+                break;
+            case Align::SameHeight:
+                r.setHeight(ref.height());
+                break;
             }
             o->setRect(r);
         }
@@ -684,7 +714,7 @@ Template templateFromPreparedPage(const PreparedPage &page)
     p->setNum(u"PaperHeight"_s, std::round(h * 1000) / 1000);
     p->setInteger(u"PaperSize"_s, page.paperSize);
     // items are placed on the paper: the one band covers it all
-    for (const char *m : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+    for (const char *m : { "LeftMargin", "RightMargin", "TopMargin", "BottomMargin" })
         p->setProp(QString::fromLatin1(m), u"0"_s);
     auto band = std::make_unique<TemplateObject>(u"TfrxOverlay"_s);
     band->setName(u"PageOverlay"_s);
@@ -694,10 +724,18 @@ Template templateFromPreparedPage(const PreparedPage &page)
         const PreparedItem &it = page.items[i];
         QString cls;
         switch (it.kind) {
-        case PreparedItem::Kind::Text: cls = u"TfrxMemoView"_s; break;
-        case PreparedItem::Kind::Line: cls = u"TfrxLineView"_s; break;
-        case PreparedItem::Kind::Shape: cls = u"TfrxShapeView"_s; break;
-        case PreparedItem::Kind::Picture: cls = u"TfrxPictureView"_s; break;
+        case PreparedItem::Kind::Text:
+            cls = u"TfrxMemoView"_s;
+            break;
+        case PreparedItem::Kind::Line:
+            cls = u"TfrxLineView"_s;
+            break;
+        case PreparedItem::Kind::Shape:
+            cls = u"TfrxShapeView"_s;
+            break;
+        case PreparedItem::Kind::Picture:
+            cls = u"TfrxPictureView"_s;
+            break;
         }
         auto o = std::make_unique<TemplateObject>(cls);
         const QString base = it.sourceName.isEmpty() ? baseNameOf(cls) : it.sourceName;
@@ -713,10 +751,12 @@ Template templateFromPreparedPage(const PreparedPage &page)
             o->setProp(u"AllowExpressions"_s, u"False"_s);
             o->setProp(u"Font.Name"_s, it.font.family());
             // pages read from a file may carry point sizes
-            const int px = it.font.pixelSize() > 0 ? it.font.pixelSize()
-                                                   : int(std::lround(it.font.pointSizeF() * 96 / 72));
+            const int px = it.font.pixelSize() > 0
+                ? it.font.pixelSize()
+                : int(std::lround(it.font.pointSizeF() * 96 / 72));
             o->setInteger(u"Font.Height"_s, -std::max(1, px));
-            o->setInteger(u"Font.Style"_s, (it.font.bold() ? 1 : 0) | (it.font.italic() ? 2 : 0)
+            o->setInteger(u"Font.Style"_s,
+                (it.font.bold() ? 1 : 0) | (it.font.italic() ? 2 : 0)
                     | (it.font.underline() ? 4 : 0) | (it.font.strikeOut() ? 8 : 0));
             if (it.textColor != QColor(Qt::black))
                 o->setProp(u"Font.Color"_s, bgrText(it.textColor));
@@ -791,7 +831,8 @@ void applyTemplateToPreparedPage(const Template &edited, PreparedPage &page)
                 continue;
             const int index = c->integer(QString::fromLatin1(SourceItemProp), -1);
             const TemplateObject *before = originals.value(index);
-            if (before && *before == *c && origin == QPointF(0, 0) && index < int(page.items.size())) {
+            if (before && *before == *c && origin == QPointF(0, 0)
+                && index < int(page.items.size())) {
                 items.push_back(page.items[size_t(index)]);
                 continue;
             }
@@ -805,12 +846,12 @@ void applyTemplateToPreparedPage(const Template &edited, PreparedPage &page)
 QList<DataTreeEntry> defaultDataTree()
 {
     return {
-        {u"IBTable1"_s,
-            {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s,
+        { u"IBTable1"_s,
+            { u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s,
                 u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s,
                 u"SHUGARALL"_s, u"SHUGARFIRST"_s, u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s,
-                u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s, u"MYEAR"_s, u"MPLOD"_s}},
-        {u"IBTable2"_s, {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s}},
+                u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s, u"MYEAR"_s, u"MPLOD"_s } },
+        { u"IBTable2"_s, { u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s } },
     };
 }
 

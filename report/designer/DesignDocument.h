@@ -84,8 +84,8 @@ public:
     void setProperty(const QString &name, const QString &value); // on every selected object
     void removeProperty(const QString &name);
     void setText(const QString &name, const QString &text);
-    void setPageSettings(double widthMm, double heightMm, int paperSize, bool landscape,
-        const QMarginsF &marginsMm);
+    void setPageSettings(
+        double widthMm, double heightMm, int paperSize, bool landscape, const QMarginsF &marginsMm);
     // Keeps the bands below a changed band clear of it (a taller band pushes the next ones
     // down); bands elsewhere keep their places as the file gave them.
     static void restack(TemplateObject &page, const TemplateObject *changedBand);
@@ -101,7 +101,7 @@ public:
     static bool isView(const TemplateObject &o);
 
 signals:
-    void changed();          // the template changed (any step, undo, redo, live)
+    void changed(); // the template changed (any step, undo, redo, live)
     void selectionChanged();
     void pageChanged();
 

@@ -106,7 +106,7 @@ protected:
         mime->setText(u"[%1.\"%2\"]"_s.arg(ds, field));
         return mime;
     }
-    QStringList mimeTypes() const override { return {QString::fromLatin1(FieldMime)}; }
+    QStringList mimeTypes() const override { return { QString::fromLatin1(FieldMime) }; }
 };
 
 // Small drawn icons for the tools, so that the designer needs no picture files.
@@ -149,7 +149,8 @@ QIcon toolIcon(const QString &what)
         p.drawRect(QRectF(2.5, 3.5, 15, 13));
         p.setBrush(QColor(90, 150, 90));
         QPolygonF hill;
-        hill << QPointF(3, 16) << QPointF(8, 9) << QPointF(12, 13) << QPointF(14, 11) << QPointF(17, 16);
+        hill << QPointF(3, 16) << QPointF(8, 9) << QPointF(12, 13) << QPointF(14, 11)
+             << QPointF(17, 16);
         p.drawPolygon(hill);
     } else if (what == u"band"_s) {
         p.setBrush(QColor(235, 240, 250));
@@ -200,10 +201,11 @@ public:
     };
     static const QList<Paper> &papers()
     {
-        static const QList<Paper> list = {{u"A4 (210 × 297 мм)"_s, 9, 210, 297},
-            {u"A3 (297 × 420 мм)"_s, 8, 297, 420}, {u"A5 (148 × 210 мм)"_s, 11, 148, 210},
-            {u"B5 (182 × 257 мм)"_s, 13, 182, 257}, {u"Letter (216 × 279 мм)"_s, 1, 215.9, 279.4},
-            {u"Legal (216 × 356 мм)"_s, 5, 215.9, 355.6}, {u"Другой размер"_s, 256, 0, 0}};
+        static const QList<Paper> list = { { u"A4 (210 × 297 мм)"_s, 9, 210, 297 },
+            { u"A3 (297 × 420 мм)"_s, 8, 297, 420 }, { u"A5 (148 × 210 мм)"_s, 11, 148, 210 },
+            { u"B5 (182 × 257 мм)"_s, 13, 182, 257 },
+            { u"Letter (216 × 279 мм)"_s, 1, 215.9, 279.4 },
+            { u"Legal (216 × 356 мм)"_s, 5, 215.9, 355.6 }, { u"Другой размер"_s, 256, 0, 0 } };
         return list;
     }
 
@@ -333,8 +335,10 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent), m_doc(new Des
             updatePosition();
         });
     });
-    connect(m_doc->undoStack(), &QUndoStack::cleanChanged, this, [this] { guarded([&] { updateTitle(); }); });
-    connect(m_doc, &DesignDocument::pageChanged, this, [this] { guarded([&] { updatePageTabs(); }); });
+    connect(m_doc->undoStack(), &QUndoStack::cleanChanged, this,
+        [this] { guarded([&] { updateTitle(); }); });
+    connect(
+        m_doc, &DesignDocument::pageChanged, this, [this] { guarded([&] { updatePageTabs(); }); });
     newReport();
 }
 
@@ -393,9 +397,10 @@ void ReportDesigner::buildUi()
     QAction *previewAct = makeAction(u"actPreview"_s, u"Предварительный просмотр"_s,
         st->standardIcon(QStyle::SP_FileDialogContentsView), QKeySequence(Qt::CTRL | Qt::Key_P),
         [this] { showPreview(); });
-    QAction *pageAct = m_pageSettings = makeAction(u"actPageSettings"_s, u"Параметры страницы…"_s, QIcon(),
-        QKeySequence(), [this] { pageSettings(); });
-    QAction *closeAct = makeAction(u"actClose"_s, u"Закрыть"_s, QIcon(), QKeySequence(), [this] { close(); });
+    QAction *pageAct = m_pageSettings = makeAction(u"actPageSettings"_s, u"Параметры страницы…"_s,
+        QIcon(), QKeySequence(), [this] { pageSettings(); });
+    QAction *closeAct
+        = makeAction(u"actClose"_s, u"Закрыть"_s, QIcon(), QKeySequence(), [this] { close(); });
 
     m_undo = makeAction(u"actUndo"_s, u"Отменить"_s, st->standardIcon(QStyle::SP_ArrowBack),
         QKeySequence::Undo, [this] { m_doc->undoStack()->undo(); });
@@ -405,13 +410,18 @@ void ReportDesigner::buildUi()
         m_doc->copySelection();
         m_doc->deleteSelection();
     });
-    QAction *copyAct = makeAction(u"actCopy"_s, u"Копировать"_s, QIcon(), QKeySequence::Copy,
-        [this] { m_doc->copySelection(); updateActions(); });
-    m_paste = makeAction(u"actPaste"_s, u"Вставить"_s, QIcon(), QKeySequence::Paste, [this] { m_doc->paste(); });
-    QAction *deleteAct = makeAction(u"actDelete"_s, u"Удалить"_s,
-        st->standardIcon(QStyle::SP_TrashIcon), QKeySequence::Delete, [this] { m_doc->deleteSelection(); });
-    QAction *selectAllAct = makeAction(u"actSelectAll"_s, u"Выделить всё"_s, QIcon(),
-        QKeySequence::SelectAll, [this] {
+    QAction *copyAct
+        = makeAction(u"actCopy"_s, u"Копировать"_s, QIcon(), QKeySequence::Copy, [this] {
+              m_doc->copySelection();
+              updateActions();
+          });
+    m_paste = makeAction(
+        u"actPaste"_s, u"Вставить"_s, QIcon(), QKeySequence::Paste, [this] { m_doc->paste(); });
+    QAction *deleteAct
+        = makeAction(u"actDelete"_s, u"Удалить"_s, st->standardIcon(QStyle::SP_TrashIcon),
+            QKeySequence::Delete, [this] { m_doc->deleteSelection(); });
+    QAction *selectAllAct = makeAction(
+        u"actSelectAll"_s, u"Выделить всё"_s, QIcon(), QKeySequence::SelectAll, [this] {
             QStringList names;
             for (TemplateObject *b : m_doc->bands())
                 for (const auto &c : b->children())
@@ -419,16 +429,16 @@ void ReportDesigner::buildUi()
                         names.append(c->name());
             m_doc->setSelection(names);
         });
-    QAction *frontAct = makeAction(u"actBringToFront"_s, u"На передний план"_s, QIcon(), QKeySequence(),
-        [this] { m_doc->bringToFront(true); });
+    QAction *frontAct = makeAction(u"actBringToFront"_s, u"На передний план"_s, QIcon(),
+        QKeySequence(), [this] { m_doc->bringToFront(true); });
     QAction *backAct = makeAction(u"actSendToBack"_s, u"На задний план"_s, QIcon(), QKeySequence(),
         [this] { m_doc->bringToFront(false); });
     QAction *addPageAct = makeAction(u"actAddPage"_s, u"Новая страница"_s, QIcon(), QKeySequence(),
         [this] { m_doc->addPage(); });
-    QAction *deletePageAct = makeAction(u"actDeletePage"_s, u"Удалить страницу"_s, QIcon(), QKeySequence(),
-        [this] { m_doc->deletePage(); });
-    QAction *editTextAct = makeAction(u"actEditText"_s, u"Редактировать текст…"_s, QIcon(),
-        QKeySequence(Qt::Key_F2), [this] {
+    QAction *deletePageAct = makeAction(u"actDeletePage"_s, u"Удалить страницу"_s, QIcon(),
+        QKeySequence(), [this] { m_doc->deletePage(); });
+    QAction *editTextAct = makeAction(
+        u"actEditText"_s, u"Редактировать текст…"_s, QIcon(), QKeySequence(Qt::Key_F2), [this] {
             const auto sel = m_doc->selectedObjects();
             if (sel.size() == 1)
                 editMemoText(sel.first()->name());
@@ -444,34 +454,35 @@ void ReportDesigner::buildUi()
 
     // tools: what the next click on a band inserts
     m_tools = new QActionGroup(this);
-    auto tool = [this](const QString &name, const QString &text, const QString &icon, InsertKind kind) {
-        QAction *a = makeAction(name, text, toolIcon(icon), QKeySequence(), [this, kind] {
-            canvas()->setInsertKind(kind);
-            if (kind != InsertKind::None)
-                m_status->setText(u"Щёлкните на бэнде, где поставить объект"_s);
-        });
-        a->setCheckable(true);
-        m_tools->addAction(a);
-        return a;
-    };
+    auto tool
+        = [this](const QString &name, const QString &text, const QString &icon, InsertKind kind) {
+              QAction *a = makeAction(name, text, toolIcon(icon), QKeySequence(), [this, kind] {
+                  canvas()->setInsertKind(kind);
+                  if (kind != InsertKind::None)
+                      m_status->setText(u"Щёлкните на бэнде, где поставить объект"_s);
+              });
+              a->setCheckable(true);
+              m_tools->addAction(a);
+              return a;
+          };
     QAction *selectTool = tool(u"toolSelect"_s, u"Выбор объектов"_s, u"select"_s, InsertKind::None);
     selectTool->setChecked(true);
-    QList<QAction *> objectTools = {
-        tool(u"toolMemo"_s, u"Текст"_s, u"memo"_s, InsertKind::Memo),
+    QList<QAction *> objectTools = { tool(u"toolMemo"_s, u"Текст"_s, u"memo"_s, InsertKind::Memo),
         tool(u"toolSysMemo"_s, u"Системный текст"_s, u"sysmemo"_s, InsertKind::SysMemo),
         tool(u"toolLine"_s, u"Линия"_s, u"line"_s, InsertKind::Line),
         tool(u"toolShape"_s, u"Фигура"_s, u"shape"_s, InsertKind::Shape),
-        tool(u"toolPicture"_s, u"Рисунок"_s, u"picture"_s, InsertKind::Picture)};
+        tool(u"toolPicture"_s, u"Рисунок"_s, u"picture"_s, InsertKind::Picture) };
 
     auto *bandMenu = new QMenu(u"Бэнд"_s, this);
     bandMenu->setObjectName(u"menuBands"_s);
-    for (const char *cls : {"TfrxReportTitle", "TfrxPageHeader", "TfrxHeader", "TfrxMasterData",
+    for (const char *cls : { "TfrxReportTitle", "TfrxPageHeader", "TfrxHeader", "TfrxMasterData",
              "TfrxDetailData", "TfrxFooter", "TfrxGroupHeader", "TfrxGroupFooter", "TfrxChild",
-             "TfrxPageFooter", "TfrxReportSummary"}) {
+             "TfrxPageFooter", "TfrxReportSummary" }) {
         const QString c = QString::fromLatin1(cls);
         QAction *a = bandMenu->addAction(bandTitle(bandKindOf(c)));
         a->setObjectName(u"band_"_s + c.mid(4));
-        connect(a, &QAction::triggered, this, [this, c] { guarded([&] { m_doc->insertBand(c); }); });
+        connect(
+            a, &QAction::triggered, this, [this, c] { guarded([&] { m_doc->insertBand(c); }); });
     }
 
     using Align = DesignDocument::Align;
@@ -490,31 +501,32 @@ void ReportDesigner::buildUi()
     align(u"sameHeight"_s, u"Одинаковая высота"_s, QString(), Align::SameHeight);
 
     QMenu *file = menu->addMenu(u"&Файл"_s);
-    file->addActions({m_new, m_open, saveAct, saveAsAct});
+    file->addActions({ m_new, m_open, saveAct, saveAsAct });
     file->addSeparator();
-    file->addActions({pageAct, previewAct});
+    file->addActions({ pageAct, previewAct });
     file->addSeparator();
     file->addAction(closeAct);
     QMenu *edit = menu->addMenu(u"&Правка"_s);
-    edit->addActions({m_undo, m_redo});
+    edit->addActions({ m_undo, m_redo });
     edit->addSeparator();
-    edit->addActions({cutAct, copyAct, m_paste, deleteAct, selectAllAct});
+    edit->addActions({ cutAct, copyAct, m_paste, deleteAct, selectAllAct });
     edit->addSeparator();
-    edit->addActions({editTextAct, frontAct, backAct});
+    edit->addActions({ editTextAct, frontAct, backAct });
     QMenu *insert = menu->addMenu(u"&Вставка"_s);
     insert->addActions(objectTools);
     insert->addMenu(bandMenu);
     insert->addSeparator();
-    insert->addActions({addPageAct, deletePageAct});
+    insert->addActions({ addPageAct, deletePageAct });
     QMenu *alignMenu = menu->addMenu(u"В&ыравнивание"_s);
     alignMenu->addActions(alignActions);
     QMenu *view = menu->addMenu(u"В&ид"_s);
-    view->addActions({m_grid, m_snap});
+    view->addActions({ m_grid, m_snap });
     view->addSeparator();
-    for (int percent : {50, 75, 100, 150, 200}) {
+    for (int percent : { 50, 75, 100, 150, 200 }) {
         QAction *z = view->addAction(u"Масштаб %1 %"_s.arg(percent));
         z->setObjectName(u"zoom%1"_s.arg(percent));
-        connect(z, &QAction::triggered, this, [this, percent] { canvas()->setZoom(percent / 100.0); });
+        connect(
+            z, &QAction::triggered, this, [this, percent] { canvas()->setZoom(percent / 100.0); });
     }
 
     auto *bars = new QWidget(this);
@@ -529,9 +541,9 @@ void ReportDesigner::buildUi()
         return b;
     };
     QToolBar *standard = bar(u"StandardBar"_s);
-    standard->addActions({m_new, m_open, saveAct});
+    standard->addActions({ m_new, m_open, saveAct });
     standard->addSeparator();
-    standard->addActions({previewAct, m_undo, m_redo, deleteAct});
+    standard->addActions({ previewAct, m_undo, m_redo, deleteAct });
     QToolBar *objects = bar(u"ObjectsBar"_s);
     objects->addAction(selectTool);
     objects->addActions(objectTools);
@@ -545,7 +557,7 @@ void ReportDesigner::buildUi()
     QToolBar *alignBar = bar(u"AlignBar"_s);
     alignBar->addActions(alignActions.mid(0, 6));
     alignBar->addSeparator();
-    alignBar->addActions({m_grid, m_snap});
+    alignBar->addActions({ m_grid, m_snap });
     barsLayout->addStretch(1);
     layout->addWidget(bars);
 
@@ -578,7 +590,7 @@ void ReportDesigner::buildUi()
     split->addWidget(center);
     split->addWidget(inspectorScroll);
     split->setStretchFactor(1, 1);
-    split->setSizes({170, 700, 320});
+    split->setSizes({ 170, 700, 320 });
     layout->addWidget(split, 1);
 
     auto *statusBar = new QWidget(this);
@@ -600,36 +612,38 @@ void ReportDesigner::buildUi()
     });
     connect(canvas(), &DesignCanvas::statusMessage, m_status, &QLabel::setText);
     // the tool bar shows the tool in effect (Esc on the page goes back to selecting)
-    connect(canvas(), &DesignCanvas::insertKindChanged, this, [selectTool, objectTools](InsertKind kind) {
-        const InsertKind kinds[] = {InsertKind::Memo, InsertKind::SysMemo, InsertKind::Line,
-            InsertKind::Shape, InsertKind::Picture};
-        QAction *on = selectTool;
-        for (int i = 0; i < 5; ++i)
-            if (kinds[i] == kind)
-                on = objectTools[i];
-        on->setChecked(true);
-    });
+    connect(canvas(), &DesignCanvas::insertKindChanged, this,
+        [selectTool, objectTools](InsertKind kind) {
+            const InsertKind kinds[] = { InsertKind::Memo, InsertKind::SysMemo, InsertKind::Line,
+                InsertKind::Shape, InsertKind::Picture };
+            QAction *on = selectTool;
+            for (int i = 0; i < 5; ++i)
+                if (kinds[i] == kind)
+                    on = objectTools[i];
+            on->setChecked(true);
+        });
     connect(canvas(), &DesignCanvas::editTextRequested, this,
         [this](const QString &n) { guarded([&] { editMemoText(n); }); });
     connect(m_inspector, &ObjectInspector::editTextRequested, this,
         [this](const QString &n) { guarded([&] { editMemoText(n); }); });
-    connect(canvas(), &DesignCanvas::objectInserted, this, [this, selectTool](const QString &n, InsertKind kind) {
-        guarded([&] {
-            selectTool->setChecked(true);
-            m_status->setText(u"Поставлен объект %1"_s.arg(n));
-            // a new text is written at once, as on paper
-            if (kind == InsertKind::Memo)
-                editMemoText(n);
+    connect(canvas(), &DesignCanvas::objectInserted, this,
+        [this, selectTool](const QString &n, InsertKind kind) {
+            guarded([&] {
+                selectTool->setChecked(true);
+                m_status->setText(u"Поставлен объект %1"_s.arg(n));
+                // a new text is written at once, as on paper
+                if (kind == InsertKind::Memo)
+                    editMemoText(n);
+            });
         });
-    });
     // the right button on the page: the commands for what is under it
     canvas()->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *separator = new QAction(this);
     separator->setSeparator(true);
     auto *separator2 = new QAction(this);
     separator2->setSeparator(true);
-    canvas()->addActions({editTextAct, separator, cutAct, copyAct, m_paste, deleteAct, separator2,
-        frontAct, backAct});
+    canvas()->addActions({ editTextAct, separator, cutAct, copyAct, m_paste, deleteAct, separator2,
+        frontAct, backAct });
     buildDataTree();
     resize(1100, 760);
 }
@@ -652,15 +666,15 @@ void ReportDesigner::buildDataTree()
                     found = true;
                 }
             if (!found)
-                entries.append({p->name(), fields});
+                entries.append({ p->name(), fields });
         }
     }
     QStringList names;
     for (const DataTreeEntry &e : entries) {
-        auto *top = new QTreeWidgetItem(m_dataTree, {e.name});
+        auto *top = new QTreeWidgetItem(m_dataTree, { e.name });
         top->setFlags(Qt::ItemIsEnabled);
         for (const QString &f : e.fields)
-            new QTreeWidgetItem(top, {f});
+            new QTreeWidgetItem(top, { f });
         names.append(e.name);
     }
     m_dataTree->expandAll();
@@ -689,8 +703,11 @@ void ReportDesigner::updateActions()
 {
     m_undo->setEnabled(m_doc->undoStack()->canUndo());
     m_redo->setEnabled(m_doc->undoStack()->canRedo());
-    m_undo->setText(m_doc->undoStack()->canUndo() ? u"Отменить: "_s + m_doc->undoStack()->undoText() : u"Отменить"_s);
-    m_redo->setText(m_doc->undoStack()->canRedo() ? u"Повторить: "_s + m_doc->undoStack()->redoText() : u"Повторить"_s);
+    m_undo->setText(m_doc->undoStack()->canUndo() ? u"Отменить: "_s + m_doc->undoStack()->undoText()
+                                                  : u"Отменить"_s);
+    m_redo->setText(m_doc->undoStack()->canRedo()
+            ? u"Повторить: "_s + m_doc->undoStack()->redoText()
+            : u"Повторить"_s);
     m_paste->setEnabled(m_doc->canPaste());
     m_new->setEnabled(!m_preparedMode);
     m_open->setEnabled(!m_preparedMode);
@@ -772,7 +789,8 @@ void ReportDesigner::openPreparedPage(const PreparedPage &page)
     updatePageTabs();
     updateTitle();
     updateActions();
-    m_status->setText(u"Правка готовой страницы: изменения попадут на страницу просмотра, шаблон не меняется"_s);
+    m_status->setText(
+        u"Правка готовой страницы: изменения попадут на страницу просмотра, шаблон не меняется"_s);
 }
 
 bool ReportDesigner::openFile(const QString &path)
@@ -922,7 +940,8 @@ void ReportDesigner::restorePlacement()
         if (store.ValueExists(u"Width"_s)) {
             const QRect r(store.ReadInteger(u"Left"_s), store.ReadInteger(u"Top"_s),
                 store.ReadInteger(u"Width"_s), store.ReadInteger(u"Height"_s));
-            const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+            const QRect available
+                = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
             if (r.width() >= 400 && r.height() >= 300 && available.intersects(r)) {
                 resize(r.size());
                 move(r.topLeft());
@@ -974,12 +993,13 @@ bool ReportDesigner::runDialog(QDialog &dialog)
 
 QString ReportDesigner::chooseFile(bool save)
 {
-    const QString dir = m_fileName.isEmpty() ? QDir::currentPath() : QFileInfo(m_fileName).absolutePath();
+    const QString dir
+        = m_fileName.isEmpty() ? QDir::currentPath() : QFileInfo(m_fileName).absolutePath();
     if (m_fileChooser)
         return m_fileChooser(save, dir);
     const QString filter = u"Отчёт (*.fr3);;Все файлы (*)"_s;
-    return save ? QFileDialog::getSaveFileName(this, u"Сохранить отчёт"_s,
-                      m_fileName.isEmpty() ? dir : m_fileName, filter)
+    return save ? QFileDialog::getSaveFileName(
+               this, u"Сохранить отчёт"_s, m_fileName.isEmpty() ? dir : m_fileName, filter)
                 : QFileDialog::getOpenFileName(this, u"Открыть отчёт"_s, dir, filter);
 }
 
@@ -1022,7 +1042,7 @@ bool ReportDesigner::editMemoText(const QString &name)
     QList<DataTreeEntry> data;
     for (int i = 0; i < m_dataTree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *top = m_dataTree->topLevelItem(i);
-        DataTreeEntry e{top->text(0), {}};
+        DataTreeEntry e{ top->text(0), {} };
         for (int j = 0; j < top->childCount(); ++j)
             e.fields.append(top->child(j)->text(0));
         data.append(e);
@@ -1095,7 +1115,7 @@ void ObjectInspector::rebuild()
     m_body = new QWidget(this);
     m_body->setObjectName(u"InspectorBody"_s);
     layout()->addWidget(m_body);
-    const RestoreFocus restore{m_body, focused};
+    const RestoreFocus restore{ m_body, focused };
     auto *outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *title = new QLabel(m_body);
@@ -1116,11 +1136,18 @@ void ObjectInspector::rebuild()
         title->setText(page ? u"Страница %1"_s.arg(page->name()) : u"Нет страниц"_s);
         if (page) {
             const QSizeF s = m_doc->paperSize() / PxPerMm;
-            form->addRow(u"Бумага:"_s, new QLabel(u"%1 × %2 мм"_s.arg(std::lround(s.width())).arg(std::lround(s.height())), m_body));
-            form->addRow(u"Поля:"_s, new QLabel(u"%1, %2, %3, %4 мм"_s.arg(formatNumber(page->num(u"LeftMargin"_s, 10)),
-                formatNumber(page->num(u"TopMargin"_s, 10)), formatNumber(page->num(u"RightMargin"_s, 10)),
-                formatNumber(page->num(u"BottomMargin"_s, 10))), m_body));
-            auto *hint = new QLabel(u"Выберите объект на странице, чтобы изменить его свойства. Бумага и поля — в меню «Файл», «Параметры страницы…»."_s, m_body);
+            form->addRow(u"Бумага:"_s,
+                new QLabel(u"%1 × %2 мм"_s.arg(std::lround(s.width())).arg(std::lround(s.height())),
+                    m_body));
+            form->addRow(u"Поля:"_s,
+                new QLabel(u"%1, %2, %3, %4 мм"_s.arg(formatNumber(page->num(u"LeftMargin"_s, 10)),
+                               formatNumber(page->num(u"TopMargin"_s, 10)),
+                               formatNumber(page->num(u"RightMargin"_s, 10)),
+                               formatNumber(page->num(u"BottomMargin"_s, 10))),
+                    m_body));
+            auto *hint = new QLabel(
+                u"Выберите объект на странице, чтобы изменить его свойства. Бумага и поля — в меню «Файл», «Параметры страницы…»."_s,
+                m_body);
             hint->setWordWrap(true);
             form->addRow(hint);
         }
@@ -1128,7 +1155,9 @@ void ObjectInspector::rebuild()
     }
     if (sel.size() > 1) {
         title->setText(u"Выбрано объектов: %1"_s.arg(sel.size()));
-        auto *hint = new QLabel(u"Стрелки двигают выбранные объекты, Shift+стрелки меняют размер; выравнивание — по первому выбранному."_s, m_body);
+        auto *hint = new QLabel(
+            u"Стрелки двигают выбранные объекты, Shift+стрелки меняют размер; выравнивание — по первому выбранному."_s,
+            m_body);
         hint->setWordWrap(true);
         form->addRow(hint);
         return;
@@ -1139,13 +1168,27 @@ void ObjectInspector::rebuild()
     const bool isBand = kind == ObjectKind::Band;
     QString kindText;
     switch (kind) {
-    case ObjectKind::Memo: kindText = u"Текст"_s; break;
-    case ObjectKind::SysMemo: kindText = u"Системный текст"_s; break;
-    case ObjectKind::Line: kindText = u"Линия"_s; break;
-    case ObjectKind::Shape: kindText = u"Фигура"_s; break;
-    case ObjectKind::Picture: kindText = u"Рисунок"_s; break;
-    case ObjectKind::Band: kindText = bandTitle(o->bandKind()); break;
-    default: kindText = o->className(); break;
+    case ObjectKind::Memo:
+        kindText = u"Текст"_s;
+        break;
+    case ObjectKind::SysMemo:
+        kindText = u"Системный текст"_s;
+        break;
+    case ObjectKind::Line:
+        kindText = u"Линия"_s;
+        break;
+    case ObjectKind::Shape:
+        kindText = u"Фигура"_s;
+        break;
+    case ObjectKind::Picture:
+        kindText = u"Рисунок"_s;
+        break;
+    case ObjectKind::Band:
+        kindText = bandTitle(o->bandKind());
+        break;
+    default:
+        kindText = o->className();
+        break;
     }
     title->setText(u"%1: %2"_s.arg(kindText, name));
 
@@ -1159,7 +1202,8 @@ void ObjectInspector::rebuild()
             }
         });
     };
-    auto rowName = [](const QString &prop) { return u"insp_"_s + QString(prop).replace(u'.', u'_'); };
+    auto rowName
+        = [](const QString &prop) { return u"insp_"_s + QString(prop).replace(u'.', u'_'); };
 
     auto lineRow = [&](const QString &label, const QString &prop, const QString &value,
                        std::function<void(const QString &)> commit) {
@@ -1174,7 +1218,8 @@ void ObjectInspector::rebuild()
         form->addRow(label, e);
         return e;
     };
-    auto mmRow = [&](const QString &label, const QString &prop, double px, std::function<void(double)> commit) {
+    auto mmRow = [&](const QString &label, const QString &prop, double px,
+                     std::function<void(double)> commit) {
         auto *s = new QDoubleSpinBox(m_body);
         s->setObjectName(rowName(prop));
         s->setRange(-2000, 5000);
@@ -1190,7 +1235,8 @@ void ObjectInspector::rebuild()
         });
         form->addRow(label, s);
     };
-    auto checkRow = [&](const QString &label, const QString &prop, bool value, std::function<void(bool)> commit) {
+    auto checkRow = [&](const QString &label, const QString &prop, bool value,
+                        std::function<void(bool)> commit) {
         auto *c = new QCheckBox(label, m_body);
         c->setObjectName(rowName(prop));
         c->setChecked(value);
@@ -1223,11 +1269,12 @@ void ObjectInspector::rebuild()
             current = c->count() - 1;
         }
         c->setCurrentIndex(std::max(0, current));
-        connect(c, &QComboBox::activated, this, [c, commit](int i) { guarded([&] { commit(c->itemData(i).toString()); }); });
+        connect(c, &QComboBox::activated, this,
+            [c, commit](int i) { guarded([&] { commit(c->itemData(i).toString()); }); });
         form->addRow(label, c);
     };
-    auto colorRow = [&](const QString &label, const QString &prop, const QColor &value, bool allowNone,
-                        std::function<void(const QColor &)> commit) {
+    auto colorRow = [&](const QString &label, const QString &prop, const QColor &value,
+                        bool allowNone, std::function<void(const QColor &)> commit) {
         auto *box = new QWidget(m_body);
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
@@ -1240,7 +1287,8 @@ void ObjectInspector::rebuild()
         b->setIcon(QIcon(swatch));
         connect(b, &QPushButton::clicked, this, [this, value, commit] {
             guarded([&] {
-                const QColor c = QColorDialog::getColor(value.isValid() ? value : QColor(Qt::white), this, u"Цвет"_s);
+                const QColor c = QColorDialog::getColor(
+                    value.isValid() ? value : QColor(Qt::white), this, u"Цвет"_s);
                 if (c.isValid())
                     commit(c);
             });
@@ -1251,7 +1299,8 @@ void ObjectInspector::rebuild()
             none->setObjectName(rowName(prop) + u"_none"_s);
             none->setText(u"×"_s);
             none->setToolTip(u"Без цвета"_s);
-            connect(none, &QToolButton::clicked, this, [commit] { guarded([&] { commit(QColor()); }); });
+            connect(none, &QToolButton::clicked, this,
+                [commit] { guarded([&] { commit(QColor()); }); });
             h->addWidget(none);
         }
         form->addRow(label, box);
@@ -1259,23 +1308,28 @@ void ObjectInspector::rebuild()
 
     lineRow(u"Имя:"_s, u"Name"_s, name, [this, doc, name, changeObject](const QString &n) {
         const QString clean = n.trimmed();
-        if (clean.isEmpty() || (doc->tpl().root().findByName(clean) && clean.compare(name, Qt::CaseInsensitive) != 0)) {
-            reportError(u"Имя «%1» уже занято или пусто: у каждого объекта отчёта своё имя"_s.arg(clean));
+        if (clean.isEmpty()
+            || (doc->tpl().root().findByName(clean)
+                && clean.compare(name, Qt::CaseInsensitive) != 0)) {
+            reportError(
+                u"Имя «%1» уже занято или пусто: у каждого объекта отчёта своё имя"_s.arg(clean));
             return;
         }
         changeObject(u"Имя"_s, [clean](TemplateObject &t) { t.setName(clean); });
-        doc->setSelection({clean});
+        doc->setSelection({ clean });
     });
 
     if (isBand) {
         mmRow(u"Высота:"_s, u"Height"_s, o->num(u"Height"_s), [changeObject](double v) {
-            changeObject(u"Высота бэнда"_s, [v](TemplateObject &t) { t.setNum(u"Height"_s, std::max(0.0, v)); });
+            changeObject(u"Высота бэнда"_s,
+                [v](TemplateObject &t) { t.setNum(u"Height"_s, std::max(0.0, v)); });
         });
         const BandKind bk = o->bandKind();
-        if (bk == BandKind::MasterData || bk == BandKind::DetailData || bk == BandKind::SubdetailData) {
-            QList<Choice> choices{{u"(нет)"_s, QString()}};
+        if (bk == BandKind::MasterData || bk == BandKind::DetailData
+            || bk == BandKind::SubdetailData) {
+            QList<Choice> choices{ { u"(нет)"_s, QString() } };
             for (const QString &ds : m_dataSets)
-                choices.append({ds, ds});
+                choices.append({ ds, ds });
             comboRow(u"Набор данных:"_s, u"DataSetName"_s, choices, o->prop(u"DataSetName"_s),
                 [doc, name](const QString &v) {
                     doc->change(u"Набор данных"_s, [&](Template &tpl) {
@@ -1288,7 +1342,10 @@ void ObjectInspector::rebuild()
                             return;
                         }
                         // the component's name as the program binds it
-                        t->setProp(u"DataSet"_s, v.compare(u"IBTable2"_s, Qt::CaseInsensitive) == 0 ? u"frxDBDataset2"_s : u"frxDBDataset1"_s);
+                        t->setProp(u"DataSet"_s,
+                            v.compare(u"IBTable2"_s, Qt::CaseInsensitive) == 0
+                                ? u"frxDBDataset2"_s
+                                : u"frxDBDataset1"_s);
                         t->setProp(u"DataSetName"_s, v);
                         DesignDocument::listDataSet(tpl, v);
                     });
@@ -1316,8 +1373,9 @@ void ObjectInspector::rebuild()
             auto *h = new QGridLayout(box);
             h->setContentsMargins(0, 0, 0, 0);
             int cell = 0;
-            const std::pair<int, QString> sides[] = {{Frame::Left, u"слева"_s}, {Frame::Top, u"сверху"_s},
-                {Frame::Right, u"справа"_s}, {Frame::Bottom, u"снизу"_s}};
+            const std::pair<int, QString> sides[]
+                = { { Frame::Left, u"слева"_s }, { Frame::Top, u"сверху"_s },
+                      { Frame::Right, u"справа"_s }, { Frame::Bottom, u"снизу"_s } };
             for (const auto &[bit, text] : sides) {
                 auto *c = new QCheckBox(text, box);
                 c->setObjectName(u"insp_Frame_"_s + QString::number(bit));
@@ -1345,17 +1403,19 @@ void ObjectInspector::rebuild()
         connect(w, &QDoubleSpinBox::editingFinished, this, [w, shown, changeObject] {
             guarded([&] {
                 if (w->value() != shown)
-                    changeObject(u"Толщина линии"_s, [v = w->value()](TemplateObject &t) { t.setNum(u"Frame.Width"_s, v); });
+                    changeObject(u"Толщина линии"_s,
+                        [v = w->value()](TemplateObject &t) { t.setNum(u"Frame.Width"_s, v); });
             });
         });
         form->addRow(lines ? u"Толщина рамки:"_s : u"Толщина линии:"_s, w);
         colorRow(lines ? u"Цвет рамки:"_s : u"Цвет линии:"_s, u"Frame.Color"_s, frame.color, false,
             [changeObject](const QColor &c) {
-                changeObject(u"Цвет линии"_s, [c](TemplateObject &t) { t.setInteger(u"Frame.Color"_s, bgrFromColor(c)); });
+                changeObject(u"Цвет линии"_s,
+                    [c](TemplateObject &t) { t.setInteger(u"Frame.Color"_s, bgrFromColor(c)); });
             });
         comboRow(u"Стиль линии:"_s, u"Frame.Style"_s,
-            {{u"сплошная"_s, u"fsSolid"_s}, {u"штрих"_s, u"fsDash"_s}, {u"точки"_s, u"fsDot"_s},
-                {u"штрих-точка"_s, u"fsDashDot"_s}},
+            { { u"сплошная"_s, u"fsSolid"_s }, { u"штрих"_s, u"fsDash"_s },
+                { u"точки"_s, u"fsDot"_s }, { u"штрих-точка"_s, u"fsDashDot"_s } },
             o->prop(u"Frame.Style"_s, u"fsSolid"_s), [changeObject](const QString &v) {
                 changeObject(u"Стиль линии"_s, [v](TemplateObject &t) {
                     if (v == u"fsSolid"_s)
@@ -1383,7 +1443,8 @@ void ObjectInspector::rebuild()
         th->setContentsMargins(0, 0, 0, 0);
         auto *te = new QLineEdit(oneLine.replace(u'\n', u'¶'), textBox);
         te->setObjectName(u"insp_Text"_s);
-        te->setToolTip(u"Текст; выражения и поля — в квадратных скобках, например [IBTable1.\"NAME\"]. ¶ — новая строка."_s);
+        te->setToolTip(
+            u"Текст; выражения и поля — в квадратных скобках, например [IBTable1.\"NAME\"]. ¶ — новая строка."_s);
         const QString shownText = te->text();
         connect(te, &QLineEdit::editingFinished, this, [doc, name, te, shownText] {
             guarded([&] {
@@ -1404,8 +1465,8 @@ void ObjectInspector::rebuild()
 
         const QFont f = o->font();
         comboRow(u"Шрифт:"_s, u"Font.Name"_s,
-            {{u"Arial"_s, u"Arial"_s}, {u"Times New Roman"_s, u"Times New Roman"_s},
-                {u"Courier New"_s, u"Courier New"_s}, {u"Tahoma"_s, u"Tahoma"_s}},
+            { { u"Arial"_s, u"Arial"_s }, { u"Times New Roman"_s, u"Times New Roman"_s },
+                { u"Courier New"_s, u"Courier New"_s }, { u"Tahoma"_s, u"Tahoma"_s } },
             o->prop(u"Font.Name"_s, u"Arial"_s), [changeObject](const QString &v) {
                 changeObject(u"Шрифт"_s, [v](TemplateObject &t) {
                     t.setProp(u"Font.Name"_s, v);
@@ -1433,7 +1494,8 @@ void ObjectInspector::rebuild()
         sh->setContentsMargins(0, 0, 0, 0);
         int cell = 0;
         const int bits = (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0);
-        const std::pair<int, QString> styleBits[] = {{1, u"жирный"_s}, {2, u"курсив"_s}, {4, u"подчёркнутый"_s}};
+        const std::pair<int, QString> styleBits[]
+            = { { 1, u"жирный"_s }, { 2, u"курсив"_s }, { 4, u"подчёркнутый"_s } };
         for (const auto &[bit, text] : styleBits) {
             auto *c = new QCheckBox(text, styles);
             c->setObjectName(u"insp_Font_Style_"_s + QString::number(bit));
@@ -1450,32 +1512,38 @@ void ObjectInspector::rebuild()
             ++cell;
         }
         form->addRow(u"Начертание:"_s, styles);
-        colorRow(u"Цвет текста:"_s, u"Font.Color"_s, o->fontColor(), false, [changeObject](const QColor &c) {
-            changeObject(u"Цвет текста"_s, [c](TemplateObject &t) { t.setInteger(u"Font.Color"_s, bgrFromColor(c)); });
-        });
+        colorRow(u"Цвет текста:"_s, u"Font.Color"_s, o->fontColor(), false,
+            [changeObject](const QColor &c) {
+                changeObject(u"Цвет текста"_s,
+                    [c](TemplateObject &t) { t.setInteger(u"Font.Color"_s, bgrFromColor(c)); });
+            });
         fillRow();
         frameRows(true);
-        auto setOrRemove = [changeObject](const QString &what, const QString &prop, const QString &dflt) {
-            return [changeObject, what, prop, dflt](const QString &v) {
-                changeObject(what, [prop, v, dflt](TemplateObject &t) {
-                    if (v == dflt)
-                        t.removeProp(prop);
-                    else
-                        t.setProp(prop, v);
-                });
-            };
-        };
+        auto setOrRemove
+            = [changeObject](const QString &what, const QString &prop, const QString &dflt) {
+                  return [changeObject, what, prop, dflt](const QString &v) {
+                      changeObject(what, [prop, v, dflt](TemplateObject &t) {
+                          if (v == dflt)
+                              t.removeProp(prop);
+                          else
+                              t.setProp(prop, v);
+                      });
+                  };
+              };
         comboRow(u"По горизонтали:"_s, u"HAlign"_s,
-            {{u"влево"_s, u"haLeft"_s}, {u"по центру"_s, u"haCenter"_s}, {u"вправо"_s, u"haRight"_s},
-                {u"по ширине"_s, u"haBlock"_s}},
-            o->prop(u"HAlign"_s, u"haLeft"_s), setOrRemove(u"Выравнивание текста"_s, u"HAlign"_s, u"haLeft"_s));
+            { { u"влево"_s, u"haLeft"_s }, { u"по центру"_s, u"haCenter"_s },
+                { u"вправо"_s, u"haRight"_s }, { u"по ширине"_s, u"haBlock"_s } },
+            o->prop(u"HAlign"_s, u"haLeft"_s),
+            setOrRemove(u"Выравнивание текста"_s, u"HAlign"_s, u"haLeft"_s));
         comboRow(u"По вертикали:"_s, u"VAlign"_s,
-            {{u"вверху"_s, u"vaTop"_s}, {u"по центру"_s, u"vaCenter"_s}, {u"внизу"_s, u"vaBottom"_s}},
-            o->prop(u"VAlign"_s, u"vaTop"_s), setOrRemove(u"Выравнивание текста"_s, u"VAlign"_s, u"vaTop"_s));
+            { { u"вверху"_s, u"vaTop"_s }, { u"по центру"_s, u"vaCenter"_s },
+                { u"внизу"_s, u"vaBottom"_s } },
+            o->prop(u"VAlign"_s, u"vaTop"_s),
+            setOrRemove(u"Выравнивание текста"_s, u"VAlign"_s, u"vaTop"_s));
         flagRow(u"Перенос слов"_s, u"WordWrap"_s, true, u"Перенос слов"_s);
         comboRow(u"Формат значения:"_s, u"DisplayFormat.Kind"_s,
-            {{u"текст"_s, u"fkText"_s}, {u"число"_s, u"fkNumeric"_s}, {u"дата и время"_s, u"fkDateTime"_s},
-                {u"да / нет"_s, u"fkBoolean"_s}},
+            { { u"текст"_s, u"fkText"_s }, { u"число"_s, u"fkNumeric"_s },
+                { u"дата и время"_s, u"fkDateTime"_s }, { u"да / нет"_s, u"fkBoolean"_s } },
             o->prop(u"DisplayFormat.Kind"_s, u"fkText"_s),
             setOrRemove(u"Формат значения"_s, u"DisplayFormat.Kind"_s, u"fkText"_s));
         QLineEdit *fmt = lineRow(u"Строка формата:"_s, u"DisplayFormat.FormatStr"_s,
@@ -1487,8 +1555,9 @@ void ObjectInspector::rebuild()
         flagRow(u"Диагональ"_s, u"Diagonal"_s, false, u"Диагональ"_s);
     } else if (kind == ObjectKind::Shape) {
         comboRow(u"Фигура:"_s, u"Shape"_s,
-            {{u"прямоугольник"_s, u"skRectangle"_s}, {u"скруглённый"_s, u"skRoundRectangle"_s},
-                {u"эллипс"_s, u"skEllipse"_s}, {u"треугольник"_s, u"skTriangle"_s}, {u"ромб"_s, u"skDiamond"_s}},
+            { { u"прямоугольник"_s, u"skRectangle"_s }, { u"скруглённый"_s, u"skRoundRectangle"_s },
+                { u"эллипс"_s, u"skEllipse"_s }, { u"треугольник"_s, u"skTriangle"_s },
+                { u"ромб"_s, u"skDiamond"_s } },
             o->prop(u"Shape"_s, u"skRectangle"_s), [changeObject](const QString &v) {
                 changeObject(u"Фигура"_s, [v](TemplateObject &t) { t.setProp(u"Shape"_s, v); });
             });
@@ -1500,8 +1569,8 @@ void ObjectInspector::rebuild()
         load->setObjectName(u"insp_PictureLoad"_s);
         connect(load, &QPushButton::clicked, this, [this, changeObject] {
             guarded([&] {
-                const QString path = QFileDialog::getOpenFileName(this, u"Рисунок"_s, QString(),
-                    u"Рисунки (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
+                const QString path = QFileDialog::getOpenFileName(
+                    this, u"Рисунок"_s, QString(), u"Рисунки (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
                 if (path.isEmpty())
                     return;
                 QImageReader reader(path);
@@ -1540,27 +1609,30 @@ MemoEditor::MemoEditor(const QString &text, const QList<DataTreeEntry> &data, QW
     tree->setObjectName(u"ExpressionTree"_s);
     tree->setHeaderLabel(u"Вставить (двойной щелчок)"_s);
     for (const DataTreeEntry &e : data) {
-        auto *top = new QTreeWidgetItem(tree, {e.name});
+        auto *top = new QTreeWidgetItem(tree, { e.name });
         for (const QString &f : e.fields) {
-            auto *item = new QTreeWidgetItem(top, {f});
+            auto *item = new QTreeWidgetItem(top, { f });
             item->setData(0, Qt::UserRole, u"[%1.\"%2\"]"_s.arg(e.name, f));
         }
     }
-    auto *sys = new QTreeWidgetItem(tree, {u"Системные переменные"_s});
-    const std::pair<QString, QString> vars[] = {{u"Дата печати"_s, u"[Date]"_s},
-        {u"Время печати"_s, u"[Time]"_s}, {u"Номер страницы"_s, u"[Page#]"_s},
-        {u"Всего страниц"_s, u"[TotalPages#]"_s}, {u"Номер строки"_s, u"[Line#]"_s}};
+    auto *sys = new QTreeWidgetItem(tree, { u"Системные переменные"_s });
+    const std::pair<QString, QString> vars[] = { { u"Дата печати"_s, u"[Date]"_s },
+        { u"Время печати"_s, u"[Time]"_s }, { u"Номер страницы"_s, u"[Page#]"_s },
+        { u"Всего страниц"_s, u"[TotalPages#]"_s }, { u"Номер строки"_s, u"[Line#]"_s } };
     for (const auto &[label, expr] : vars) {
-        auto *item = new QTreeWidgetItem(sys, {label + u"  "_s + expr});
+        auto *item = new QTreeWidgetItem(sys, { label + u"  "_s + expr });
         item->setData(0, Qt::UserRole, expr);
     }
-    auto *funcs = new QTreeWidgetItem(tree, {u"Функции"_s});
-    const std::pair<QString, QString> fns[] = {{u"Если: IIF(условие, да, нет)"_s, u"[IIF(<IBTable1.\"NAME\"> = Null, '', <IBTable1.\"NAME\">)]"_s},
-        {u"Число: FormatFloat"_s, u"[FormatFloat('#,##0.000', <IBTable1.\"WATER\">)]"_s},
-        {u"Дата: FormatDateTime"_s, u"[FormatDateTime('dd.mm.yyyy', <IBTable1.\"DATABEG\">)]"_s},
-        {u"Прописными: UpperCase"_s, u"[UpperCase(<IBTable1.\"NAME\">)]"_s}};
+    auto *funcs = new QTreeWidgetItem(tree, { u"Функции"_s });
+    const std::pair<QString, QString> fns[] = {
+        { u"Если: IIF(условие, да, нет)"_s,
+            u"[IIF(<IBTable1.\"NAME\"> = Null, '', <IBTable1.\"NAME\">)]"_s },
+        { u"Число: FormatFloat"_s, u"[FormatFloat('#,##0.000', <IBTable1.\"WATER\">)]"_s },
+        { u"Дата: FormatDateTime"_s, u"[FormatDateTime('dd.mm.yyyy', <IBTable1.\"DATABEG\">)]"_s },
+        { u"Прописными: UpperCase"_s, u"[UpperCase(<IBTable1.\"NAME\">)]"_s }
+    };
     for (const auto &[label, expr] : fns) {
-        auto *item = new QTreeWidgetItem(funcs, {label});
+        auto *item = new QTreeWidgetItem(funcs, { label });
         item->setData(0, Qt::UserRole, expr);
     }
     tree->expandAll();
@@ -1588,9 +1660,11 @@ MemoEditor::MemoEditor(const QString &text, const QList<DataTreeEntry> &data, QW
     sideLayout->addWidget(insert);
     split->addWidget(m_edit);
     split->addWidget(side);
-    split->setSizes({420, 260});
+    split->setSizes({ 420, 260 });
     layout->addWidget(split, 1);
-    auto *hint = new QLabel(u"Поля и выражения пишутся в квадратных скобках; остальной текст печатается как есть."_s, this);
+    auto *hint = new QLabel(
+        u"Поля и выражения пишутся в квадратных скобках; остальной текст печатается как есть."_s,
+        this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     layout->addWidget(okCancelButtons(this));

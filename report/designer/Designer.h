@@ -32,7 +32,8 @@ class ObjectInspector;
 void installReportDesigner();
 
 // The data the designer's preview and data tree use: the card's data sets by name.
-using DataProvidersFactory = std::function<std::vector<std::unique_ptr<DataProvider>>(QWidget *near)>;
+using DataProvidersFactory
+    = std::function<std::vector<std::unique_ptr<DataProvider>>(QWidget *near)>;
 // The program's data are found next to the preview (the main window's FIBDSPrintSuslo and
 // FIBDSPlod); tests give their own.
 void setDesignerDataProviders(DataProvidersFactory factory);
@@ -67,9 +68,9 @@ public:
     const Template &savedTemplate() const { return m_saved; }
 
     // The commands, callable directly.
-    bool save();                          // to the current file (asks for one when none)
-    bool saveAs();                        // asks for a file
-    bool saveTo(const QString &path);     // temporary file, then replaces; false on failure
+    bool save(); // to the current file (asks for one when none)
+    bool saveAs(); // asks for a file
+    bool saveTo(const QString &path); // temporary file, then replaces; false on failure
     bool openFile(const QString &path);
     void newReport();
     void showPreview();

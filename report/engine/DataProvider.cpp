@@ -13,8 +13,7 @@ bool DataProvider::hasField(const QString &field) const
 TableProvider::TableProvider(QString name, QStringList fields, QList<QVariantList> rows)
     : m_name(std::move(name)), m_fields(std::move(fields)), m_rows(std::move(rows)),
       m_current(m_rows.isEmpty() ? -1 : 0)
-{
-}
+{ }
 
 void TableProvider::moveTo(int row)
 {

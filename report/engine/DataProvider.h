@@ -64,7 +64,12 @@ public:
     int currentRow() const override { return m_current; }
     void moveTo(int row) override;
     QVariant value(const QString &field) const override;
-    void addRow(QVariantList row) { m_rows.append(std::move(row)); if (m_current < 0) m_current = 0; }
+    void addRow(QVariantList row)
+    {
+        m_rows.append(std::move(row));
+        if (m_current < 0)
+            m_current = 0;
+    }
     void setCurrentRow(int row) { m_current = row; } // -1 = none
 
 private:

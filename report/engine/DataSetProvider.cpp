@@ -6,8 +6,7 @@ namespace brodilo::report {
 
 DataSetProvider::DataSetProvider(QString name, journal::DataSet *dataSet)
     : m_name(std::move(name)), m_ds(dataSet)
-{
-}
+{ }
 
 QStringList DataSetProvider::fieldNames() const
 {

@@ -58,8 +58,8 @@ QImage decodePictureData(const QString &data)
     else
         bytes = QByteArray::fromBase64(data.toLatin1());
     // The data may start with the class name of the picture; find the image signature.
-    static const QByteArray signatures[] = {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3),
-                                             QByteArray("BM"), QByteArray("GIF8")};
+    static const QByteArray signatures[] = { QByteArray("\x89PNG", 4),
+        QByteArray("\xFF\xD8\xFF", 3), QByteArray("BM"), QByteArray("GIF8") };
     for (const QByteArray &sig : signatures) {
         const qsizetype at = bytes.indexOf(sig);
         if (at >= 0 && at < 64) {
@@ -87,13 +87,12 @@ QString pictureData(const TemplateObject &o)
 namespace {
 
 // The template's names, in the order of each enumeration; an unknown name reads as the first.
-constexpr const char16_t *HAlignNames[] = {u"haLeft", u"haRight", u"haCenter", u"haBlock"};
-constexpr const char16_t *VAlignNames[] = {u"vaTop", u"vaBottom", u"vaCenter"};
-constexpr const char16_t *ShapeNames[] = {u"skRectangle", u"skRoundRectangle", u"skEllipse",
-    u"skTriangle", u"skDiamond", u"skDiagonal1", u"skDiagonal2"};
+constexpr const char16_t *HAlignNames[] = { u"haLeft", u"haRight", u"haCenter", u"haBlock" };
+constexpr const char16_t *VAlignNames[] = { u"vaTop", u"vaBottom", u"vaCenter" };
+constexpr const char16_t *ShapeNames[] = { u"skRectangle", u"skRoundRectangle", u"skEllipse",
+    u"skTriangle", u"skDiamond", u"skDiagonal1", u"skDiagonal2" };
 
-template<typename E, size_t N>
-E fromName(const char16_t *const (&names)[N], const QString &v)
+template <typename E, size_t N> E fromName(const char16_t *const (&names)[N], const QString &v)
 {
     for (size_t i = 0; i < N; ++i)
         if (v == QStringView(names[i]))
@@ -101,15 +100,33 @@ E fromName(const char16_t *const (&names)[N], const QString &v)
     return E(0);
 }
 
-HAlign hAlignOf(const QString &v) { return fromName<HAlign>(HAlignNames, v); }
-VAlign vAlignOf(const QString &v) { return fromName<VAlign>(VAlignNames, v); }
-ShapeKind shapeOf(const QString &v) { return fromName<ShapeKind>(ShapeNames, v); }
+HAlign hAlignOf(const QString &v)
+{
+    return fromName<HAlign>(HAlignNames, v);
+}
+VAlign vAlignOf(const QString &v)
+{
+    return fromName<VAlign>(VAlignNames, v);
+}
+ShapeKind shapeOf(const QString &v)
+{
+    return fromName<ShapeKind>(ShapeNames, v);
+}
 
 } // namespace
 
-QString templateName(HAlign a) { return QString::fromUtf16(HAlignNames[int(a)]); }
-QString templateName(VAlign a) { return QString::fromUtf16(VAlignNames[int(a)]); }
-QString templateName(ShapeKind s) { return QString::fromUtf16(ShapeNames[int(s)]); }
+QString templateName(HAlign a)
+{
+    return QString::fromUtf16(HAlignNames[int(a)]);
+}
+QString templateName(VAlign a)
+{
+    return QString::fromUtf16(VAlignNames[int(a)]);
+}
+QString templateName(ShapeKind s)
+{
+    return QString::fromUtf16(ShapeNames[int(s)]);
+}
 
 bool itemFromObject(const TemplateObject &o, const QRectF &r, PreparedItem &it)
 {
@@ -200,7 +217,8 @@ DisplayFormat displayFormatOf(const TemplateObject &o)
     f.formatStr = o.prop(u"DisplayFormat.FormatStr"_s);
     f.decimalSeparator = o.prop(u"DisplayFormat.DecimalSeparator"_s);
     f.thousandSeparator = o.prop(u"DisplayFormat.ThousandSeparator"_s);
-    if (f.kind == DisplayFormat::Kind::Text && !f.formatStr.isEmpty() && o.hasProp(u"DisplayFormat.FormatStr"_s))
+    if (f.kind == DisplayFormat::Kind::Text && !f.formatStr.isEmpty()
+        && o.hasProp(u"DisplayFormat.FormatStr"_s))
         f.kind = DisplayFormat::Kind::Numeric; // a format string alone means a number format
     return f;
 }
@@ -227,7 +245,7 @@ class Preparer final : public ExpressionContext
 {
 public:
     Preparer(const Template &tpl, const std::vector<DataProvider *> &data, QStringList &messages,
-             const PrepareOptions &opt)
+        const PrepareOptions &opt)
         : m_tpl(tpl), m_messages(messages), m_opt(opt)
     {
         for (DataProvider *p : data)
@@ -262,7 +280,7 @@ public:
         }
         if (m_out.outline.isEmpty())
             for (int i = 0; i < int(m_out.pages.size()); ++i)
-                m_out.outline.append({QStringLiteral("Страница %1").arg(i + 1), i, 0, {}});
+                m_out.outline.append({ QStringLiteral("Страница %1").arg(i + 1), i, 0, {} });
         return std::move(m_out);
     }
 
@@ -313,7 +331,8 @@ public:
                 }
                 ++m_varDepth;
                 const QString expr = m_tpl.variable(v);
-                QVariant r = expr.trimmed().isEmpty() ? QVariant(QString()) : evaluateExpression(expr, *this);
+                QVariant r = expr.trimmed().isEmpty() ? QVariant(QString())
+                                                      : evaluateExpression(expr, *this);
                 --m_varDepth;
                 return r;
             }
@@ -322,7 +341,7 @@ public:
     }
 
     QVariant aggregate(const QString &fn, const QString &expression, const QString &band, int flags,
-                       bool &ok) override
+        bool &ok) override
     {
         Q_UNUSED(flags);
         ok = true;
@@ -437,7 +456,7 @@ private:
             std::swap(w, h);
         m_pageSize = QSizeF(w, h) * PxPerMm;
         m_margins = QMarginsF(page.num(u"LeftMargin"_s, 10), page.num(u"TopMargin"_s, 10),
-                              page.num(u"RightMargin"_s, 10), page.num(u"BottomMargin"_s, 10))
+                        page.num(u"RightMargin"_s, 10), page.num(u"BottomMargin"_s, 10))
             * PxPerMm;
         m_landscape = landscape;
         m_paperSize = page.integer(u"PaperSize"_s, 9);
@@ -457,7 +476,7 @@ private:
             else if (c->kind() != ObjectKind::Other || c->className() != u"TfrxDataPage"_s)
                 noteUnsupported(*c);
         std::stable_sort(bands.begin(), bands.end(),
-                         [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
+            [](auto *a, auto *b) { return a->num(u"Top"_s) < b->num(u"Top"_s); });
         m_title = m_summary = m_pageHeader = m_pageFooter = m_overlay = nullptr;
         m_children.clear();
         QList<DataBandNode> masters;
@@ -466,15 +485,31 @@ private:
         DataBandNode *lastData = nullptr;
         for (const TemplateObject *b : bands) {
             switch (b->bandKind()) {
-            case BandKind::ReportTitle: m_title = b; break;
-            case BandKind::ReportSummary: m_summary = b; break;
-            case BandKind::PageHeader: m_pageHeader = b; break;
-            case BandKind::PageFooter: m_pageFooter = b; break;
-            case BandKind::Overlay: m_overlay = b; break;
-            case BandKind::Child: m_children.insert(b->name().toLower(), b); break;
+            case BandKind::ReportTitle:
+                m_title = b;
+                break;
+            case BandKind::ReportSummary:
+                m_summary = b;
+                break;
+            case BandKind::PageHeader:
+                m_pageHeader = b;
+                break;
+            case BandKind::PageFooter:
+                m_pageFooter = b;
+                break;
+            case BandKind::Overlay:
+                m_overlay = b;
+                break;
+            case BandKind::Child:
+                m_children.insert(b->name().toLower(), b);
+                break;
             case BandKind::Header:
-            case BandKind::ColumnHeader: pendingHeader = b; break;
-            case BandKind::GroupHeader: pendingHeaders.append(b); break;
+            case BandKind::ColumnHeader:
+                pendingHeader = b;
+                break;
+            case BandKind::GroupHeader:
+                pendingHeaders.append(b);
+                break;
             case BandKind::MasterData:
             case BandKind::DetailData:
             case BandKind::SubdetailData: {
@@ -503,7 +538,8 @@ private:
                 if (lastData)
                     lastData->groupFooters.append(b);
                 break;
-            case BandKind::None: break;
+            case BandKind::None:
+                break;
             }
         }
 
@@ -523,7 +559,9 @@ private:
 
     double footerHeight() const
     {
-        return m_pageFooter && m_pageFooter->flag(u"Visible"_s, true) ? m_pageFooter->num(u"Height"_s) : 0;
+        return m_pageFooter && m_pageFooter->flag(u"Visible"_s, true)
+            ? m_pageFooter->num(u"Height"_s)
+            : 0;
     }
 
     void newPage()
@@ -589,7 +627,8 @@ private:
         if (!dsName.isEmpty()) {
             p = provider(dsName);
             if (!p) {
-                error(QStringLiteral("Бэнд %1: набор данных \"%2\" не найден").arg(band.name(), dsName));
+                error(QStringLiteral("Бэнд %1: набор данных \"%2\" не найден")
+                          .arg(band.name(), dsName));
                 return;
             }
             try {
@@ -628,8 +667,8 @@ private:
                 const int footerIndex = groups - 1 - g;
                 if (footerIndex < node.groupFooters.size()) {
                     const TemplateObject *f = node.groupFooters[footerIndex];
-                    m_ranges.insert(f->name().toLower(), {p, groupStart[g], lastRow});
-                    m_ranges.insert(band.name().toLower(), {p, groupStart[g], lastRow});
+                    m_ranges.insert(f->name().toLower(), { p, groupStart[g], lastRow });
+                    m_ranges.insert(band.name().toLower(), { p, groupStart[g], lastRow });
                     printBand(*f);
                     m_ranges.remove(f->name().toLower());
                     m_ranges.remove(band.name().toLower());
@@ -681,7 +720,7 @@ private:
         if (node.header)
             m_reprint.removeAll(node.header);
         if (node.footer) {
-            m_ranges.insert(band.name().toLower(), {p, 0, rows - 1});
+            m_ranges.insert(band.name().toLower(), { p, 0, rows - 1 });
             printBand(*node.footer);
             m_ranges.remove(band.name().toLower());
         }
@@ -696,8 +735,8 @@ private:
     {
         if (!band.flag(u"Visible"_s, true))
             return;
-        if (mayBreak && band.flag(u"StartNewPage"_s) && m_y > 0 && band.bandKind() != BandKind::MasterData
-            && band.bandKind() != BandKind::GroupHeader)
+        if (mayBreak && band.flag(u"StartNewPage"_s) && m_y > 0
+            && band.bandKind() != BandKind::MasterData && band.bandKind() != BandKind::GroupHeader)
             breakPage();
         double height = band.num(u"Height"_s);
         std::vector<PreparedItem> items;
@@ -713,14 +752,14 @@ private:
             const size_t before = items.size();
             buildObject(*c, items);
             if (items.size() > before) {
-                placed.append({c.get(), before, c->rect()});
+                placed.append({ c.get(), before, c->rect() });
                 if (c->prop(u"StretchMode"_s) == u"smMaxHeight"_s)
-                    toMax.append({before, c->num(u"Top"_s)});
+                    toMax.append({ before, c->num(u"Top"_s) });
             }
         }
         // Objects below a stretched one move down with it (ShiftMode), in designed order.
         std::stable_sort(placed.begin(), placed.end(),
-                         [](const Placed &a, const Placed &b) { return a.designed.top() < b.designed.top(); });
+            [](const Placed &a, const Placed &b) { return a.designed.top() < b.designed.top(); });
         for (int i = 0; i < placed.size(); ++i) {
             const QString mode = placed[i].object->prop(u"ShiftMode"_s, u"smAlways"_s);
             if (mode == u"smDontShift"_s)
@@ -734,7 +773,9 @@ private:
                     continue;
                 if (above.rect.left() >= me.rect.right() || me.rect.left() >= above.rect.right())
                     continue;
-                shift = std::max(shift, mode == u"smWhenOverlapped"_s ? above.rect.bottom() - placed[i].designed.top() : grown);
+                shift = std::max(shift,
+                    mode == u"smWhenOverlapped"_s ? above.rect.bottom() - placed[i].designed.top()
+                                                  : grown);
             }
             if (shift > 0)
                 me.rect.translate(0, shift);
@@ -747,7 +788,7 @@ private:
         }
         if (const QString outline = band.prop(u"OutlineText"_s); !outline.isEmpty()) {
             const QVariant v = evaluateExpression(outline, *this);
-            m_out.outline.append({defaultText(v, m_opt.locale), m_pageNo - 1, m_y, {}});
+            m_out.outline.append({ defaultText(v, m_opt.locale), m_pageNo - 1, m_y, {} });
         }
         placeBand(band, std::move(items), height, mayBreak);
         if (const QString child = band.prop(u"Child"_s); !child.isEmpty()) {
@@ -756,7 +797,8 @@ private:
         }
     }
 
-    void placeBand(const TemplateObject &band, std::vector<PreparedItem> items, double height, bool mayBreak)
+    void placeBand(
+        const TemplateObject &band, std::vector<PreparedItem> items, double height, bool mayBreak)
     {
         for (int guard = 0; guard < 1000; ++guard) {
             const double room = m_limit - m_y;
@@ -796,7 +838,8 @@ private:
         return h;
     }
 
-    static void splitItem(PreparedItem it, double at, std::vector<PreparedItem> &here, std::vector<PreparedItem> &rest)
+    static void splitItem(PreparedItem it, double at, std::vector<PreparedItem> &here,
+        std::vector<PreparedItem> &rest)
     {
         if (it.rect.bottom() <= at + 0.01) {
             here.push_back(std::move(it));
@@ -840,7 +883,9 @@ private:
             secondText.append(l.text);
         second.text = secondText.join(u'\n');
         second.rect = QRectF(it.rect.left(), 0, it.rect.width(),
-                             std::max(it.rect.height() - cut, second.lines.isEmpty() ? 0.0 : (second.lines.last().baseline.y() + fm.descent() + 1)));
+            std::max(it.rect.height() - cut,
+                second.lines.isEmpty() ? 0.0
+                                       : (second.lines.last().baseline.y() + fm.descent() + 1)));
         second.frame.lines &= ~Frame::Top;
         here.push_back(std::move(first));
         if (!second.lines.isEmpty())
@@ -879,23 +924,24 @@ private:
         }
         const bool hideZeros = o.flag(u"HideZeros"_s);
         auto expandOne = [&](const QString &inner) {
-                QString expr = inner;
-                DisplayFormat f = fmt;
-                // "[<v> #n%2.2f]": a format of its own for this expression
-                static const QRegularExpression tag(u"\\s#([ndb])(.*)$"_s);
-                if (auto m = tag.match(expr); m.hasMatch()) {
-                    const QChar k = m.captured(1)[0];
-                    f.kind = k == u'n' ? DisplayFormat::Kind::Numeric
-                                       : (k == u'd' ? DisplayFormat::Kind::DateTime : DisplayFormat::Kind::Boolean);
-                    f.formatStr = m.captured(2);
-                    expr = expr.left(m.capturedStart());
-                }
-                const QVariant v = evaluateExpression(expr, *this);
-                double n = 0;
-                if (hideZeros && isNumeric(v) && toNumber(v, n) && n == 0)
-                    return QString();
-                return formatValue(v, f, m_opt.locale);
-            };
+            QString expr = inner;
+            DisplayFormat f = fmt;
+            // "[<v> #n%2.2f]": a format of its own for this expression
+            static const QRegularExpression tag(u"\\s#([ndb])(.*)$"_s);
+            if (auto m = tag.match(expr); m.hasMatch()) {
+                const QChar k = m.captured(1)[0];
+                f.kind = k == u'n'
+                    ? DisplayFormat::Kind::Numeric
+                    : (k == u'd' ? DisplayFormat::Kind::DateTime : DisplayFormat::Kind::Boolean);
+                f.formatStr = m.captured(2);
+                expr = expr.left(m.capturedStart());
+            }
+            const QVariant v = evaluateExpression(expr, *this);
+            double n = 0;
+            if (hideZeros && isNumeric(v) && toNumber(v, n) && n == 0)
+                return QString();
+            return formatValue(v, f, m_opt.locale);
+        };
         if (open.size() == 1 && close.size() == 1)
             return expandText(text, expandOne, open[0], close[0]);
         // delimiters of several characters ("<%,%>"): no nesting
@@ -940,7 +986,8 @@ private:
                 bool found = false;
                 const QVariant v = dataField(ds, field, found);
                 if (!found)
-                    error(QStringLiteral("Неизвестное поле или набор данных: %1.\"%2\"").arg(ds, field));
+                    error(QStringLiteral("Неизвестное поле или набор данных: %1.\"%2\"")
+                              .arg(ds, field));
                 text = formatValue(v, fmt, m_opt.locale);
             } else {
                 text = expand(o, o.text(), fmt);
@@ -958,7 +1005,8 @@ private:
                 it.rect.setWidth(lay.textWidth);
                 relayout = true;
             }
-            if ((stretch == u"smActualHeight"_s || stretch == u"smMaxHeight"_s) && lay.textHeight > r.height() && !sideways) {
+            if ((stretch == u"smActualHeight"_s || stretch == u"smMaxHeight"_s)
+                && lay.textHeight > r.height() && !sideways) {
                 it.rect.setHeight(lay.textHeight);
                 relayout = true;
             }
@@ -1048,7 +1096,7 @@ bool usesTotalPages(const TemplateObject &o)
 } // namespace
 
 PreparedReport prepareReport(const Template &tpl, const std::vector<DataProvider *> &data,
-                             QStringList &messages, const PrepareOptions &options)
+    QStringList &messages, const PrepareOptions &options)
 {
     installFontSubstitutions();
     Preparer preparer(tpl, data, messages, options);

@@ -18,11 +18,11 @@ namespace brodilo::report {
 struct PrepareOptions
 {
     QLocale locale = QLocale(QLocale::Russian, QLocale::Russia); // display formats
-    QDateTime now = QDateTime::currentDateTime();                // [Date], [Time]
+    QDateTime now = QDateTime::currentDateTime(); // [Date], [Time]
     // Page settings chosen in the preview override the template's when set.
     bool overridePage = false;
-    QSizeF pageSizeMm;     // paper size in mm
-    QMarginsF marginsMm;   // left, top, right, bottom in mm
+    QSizeF pageSizeMm; // paper size in mm
+    QMarginsF marginsMm; // left, top, right, bottom in mm
     bool landscape = false;
     // Template-owned database objects (TfrxFIBDatabase/TfrxFIBQuery) are opened when on.
     bool openTemplateQueries = true;
@@ -32,7 +32,7 @@ struct PrepareOptions
 // data are collected in `messages` (and in PreparedReport::messages); the engine never throws for
 // them, and what cannot be evaluated prints as empty.
 PreparedReport prepareReport(const Template &tpl, const std::vector<DataProvider *> &data,
-                             QStringList &messages, const PrepareOptions &options = {});
+    QStringList &messages, const PrepareOptions &options = {});
 
 // Maps the Windows font names templates use onto metric-compatible installed fonts. Idempotent;
 // called by prepareReport, call it before painting a loaded prepared report as well.

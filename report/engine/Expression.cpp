@@ -65,7 +65,9 @@ public:
             QVariant v = parseOr();
             skipSpace();
             if (m_pos < m_s.size())
-                fail(QStringLiteral("Лишние символы в выражении \"%1\" с позиции %2").arg(m_s).arg(m_pos + 1));
+                fail(QStringLiteral("Лишние символы в выражении \"%1\" с позиции %2")
+                         .arg(m_s)
+                         .arg(m_pos + 1));
             return v;
         } catch (const ParseError &e) {
             m_ctx.error(e.message);
@@ -74,7 +76,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString &msg) { throw ParseError{msg}; }
+    [[noreturn]] void fail(const QString &msg) { throw ParseError{ msg }; }
 
     void report(const QString &msg)
     {
@@ -184,7 +186,7 @@ private:
     QVariant parseCompare()
     {
         QVariant a = parseAdditive();
-        static const QStringView ops[] = {u"<>", u"<=", u">=", u"=", u"<", u">"};
+        static const QStringView ops[] = { u"<>", u"<=", u">=", u"=", u"<", u">" };
         for (QStringView op : ops) {
             if (eat(op)) {
                 QVariant b = parseAdditive();
@@ -226,7 +228,8 @@ private:
     QVariant arith(QChar op, const QVariant &a, const QVariant &b)
     {
         if (a.isNull() || b.isNull()) {
-            if (op == u'+' && (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString))
+            if (op == u'+'
+                && (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString))
                 return a.toString() + b.toString();
             return QVariant();
         }
@@ -238,7 +241,8 @@ private:
         const bool dateA = a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime;
         double x = 0, y = 0;
         if (dateA && (op == u'+' || op == u'-') && toNumber(b, y)) {
-            const QDateTime dt = toDateTime(a).addMSecs(qint64(std::llround((op == u'+' ? y : -y) * 86400000.0)));
+            const QDateTime dt
+                = toDateTime(a).addMSecs(qint64(std::llround((op == u'+' ? y : -y) * 86400000.0)));
             if (a.typeId() == QMetaType::QDate && dt.time() == QTime(0, 0))
                 return dt.date();
             return dt;
@@ -263,7 +267,8 @@ private:
             return ints ? QVariant(a.toLongLong() * b.toLongLong()) : numberResult(x * y);
         case u'/':
             if (y == 0) {
-                report(x == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
+                report(x == 0 ? u"Invalid floating point operation"_s
+                              : u"Floating point division by zero"_s);
                 return QVariant();
             }
             return numberResult(x / y);
@@ -338,7 +343,9 @@ private:
         skipSpace();
         const int start = m_pos;
         if (m_pos >= m_s.size() || !isIdentStart(m_s[m_pos]))
-            fail(QStringLiteral("Ожидалось имя в выражении \"%1\" на позиции %2").arg(m_s).arg(m_pos + 1));
+            fail(QStringLiteral("Ожидалось имя в выражении \"%1\" на позиции %2")
+                     .arg(m_s)
+                     .arg(m_pos + 1));
         while (m_pos < m_s.size() && isIdentChar(m_s[m_pos]))
             ++m_pos;
         return m_s.mid(start, m_pos - start);
@@ -382,7 +389,8 @@ private:
             return true;
         if (name.compare(u"False"_s, Qt::CaseInsensitive) == 0)
             return false;
-        if (name.compare(u"Null"_s, Qt::CaseInsensitive) == 0 || name.compare(u"Nil"_s, Qt::CaseInsensitive) == 0)
+        if (name.compare(u"Null"_s, Qt::CaseInsensitive) == 0
+            || name.compare(u"Nil"_s, Qt::CaseInsensitive) == 0)
             return QVariant();
         return lookupVariable(name);
     }
@@ -465,7 +473,8 @@ private:
         bool isFloat = false;
         while (m_pos < m_s.size() && m_s[m_pos].isDigit())
             ++m_pos;
-        if (m_pos < m_s.size() && m_s[m_pos] == u'.' && m_pos + 1 < m_s.size() && m_s[m_pos + 1].isDigit()) {
+        if (m_pos < m_s.size() && m_s[m_pos] == u'.' && m_pos + 1 < m_s.size()
+            && m_s[m_pos + 1].isDigit()) {
             isFloat = true;
             ++m_pos;
             while (m_pos < m_s.size() && m_s[m_pos].isDigit())
@@ -530,7 +539,8 @@ private:
                 fail(QStringLiteral("IIF: ожидалась \")\""));
             return cond ? a : b;
         }
-        if (fn == u"SUM"_s || fn == u"COUNT"_s || fn == u"AVG"_s || fn == u"MIN"_s || fn == u"MAX"_s)
+        if (fn == u"SUM"_s || fn == u"COUNT"_s || fn == u"AVG"_s || fn == u"MIN"_s
+            || fn == u"MAX"_s)
             return parseAggregate(fn);
         const QList<QVariant> args = parseArgs();
         if (m_skip)
@@ -571,7 +581,8 @@ private:
 
     bool need(const QString &name, const QList<QVariant> &args, int min, int max = -1)
     {
-        if (args.size() < min || (max >= 0 && args.size() > max) || (max < 0 && args.size() != min)) {
+        if (args.size() < min || (max >= 0 && args.size() > max)
+            || (max < 0 && args.size() != min)) {
             report(QStringLiteral("Функция %1: неверное число аргументов").arg(name));
             return false;
         }
@@ -583,7 +594,8 @@ private:
         if (v.isNull())
             return false;
         if (!toNumber(v, out)) {
-            report(QStringLiteral("Функция %1: значение \"%2\" не является числом").arg(name, v.toString()));
+            report(QStringLiteral("Функция %1: значение \"%2\" не является числом")
+                       .arg(name, v.toString()));
             return false;
         }
         return true;
@@ -593,7 +605,9 @@ private:
     {
         const QLocale loc = m_ctx.locale();
         double x = 0, y = 0;
-        auto str = [&](int i) { return a[i].typeId() == QMetaType::QString ? a[i].toString() : defaultText(a[i], loc); };
+        auto str = [&](int i) {
+            return a[i].typeId() == QMetaType::QString ? a[i].toString() : defaultText(a[i], loc);
+        };
         if (fn == u"FORMATFLOAT"_s) {
             if (!need(name, a, 2) || !num(name, a[1], x))
                 return QVariant();
@@ -605,7 +619,8 @@ private:
             bool ok = false;
             const QDateTime dt = toDateTime(a[1], &ok);
             if (!ok) {
-                report(QStringLiteral("Функция %1: значение \"%2\" не является датой").arg(name, str(1)));
+                report(QStringLiteral("Функция %1: значение \"%2\" не является датой")
+                           .arg(name, str(1)));
                 return QVariant();
             }
             return formatDateTime(str(0), dt, loc);
@@ -665,7 +680,8 @@ private:
         if (fn == u"ABS"_s) {
             if (!need(name, a, 1) || !num(name, a[0], x))
                 return QVariant();
-            return a[0].typeId() == QMetaType::LongLong ? QVariant(std::llabs(a[0].toLongLong())) : QVariant(std::fabs(x));
+            return a[0].typeId() == QMetaType::LongLong ? QVariant(std::llabs(a[0].toLongLong()))
+                                                        : QVariant(std::fabs(x));
         }
         if (fn == u"SQRT"_s) {
             if (!need(name, a, 1) || !num(name, a[0], x))
@@ -681,8 +697,8 @@ private:
                 return QVariant();
             return fn == u"MAXVALUE"_s ? std::max(x, y) : std::min(x, y);
         }
-        if (fn == u"INTTOSTR"_s || fn == u"FLOATTOSTR"_s || fn == u"DATETOSTR"_s || fn == u"VARTOSTR"_s
-            || fn == u"DATETIMETOSTR"_s) {
+        if (fn == u"INTTOSTR"_s || fn == u"FLOATTOSTR"_s || fn == u"DATETOSTR"_s
+            || fn == u"VARTOSTR"_s || fn == u"DATETIMETOSTR"_s) {
             if (!need(name, a, 1))
                 return QVariant();
             if (fn == u"DATETOSTR"_s) {
@@ -713,7 +729,8 @@ private:
             bool ok = false;
             const QDate d = toDateTime(a[0], &ok).date();
             if (!ok) {
-                report(QStringLiteral("Функция %1: значение \"%2\" не является датой").arg(name, str(0)));
+                report(QStringLiteral("Функция %1: значение \"%2\" не является датой")
+                           .arg(name, str(0)));
                 return QVariant();
             }
             if (fn == u"YEAROF"_s)

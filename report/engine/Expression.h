@@ -16,8 +16,9 @@ public:
     // Page#, Date, report variables...: found = the name is known.
     virtual QVariant variable(const QString &name, bool &found) = 0;
     // SUM(<expr>, Band[, flags]) and friends; `expression` is the first argument's source text.
-    virtual QVariant aggregate(const QString &function, const QString &expression, const QString &band,
-                               int flags, bool &ok) = 0;
+    virtual QVariant aggregate(const QString &function, const QString &expression,
+        const QString &band, int flags, bool &ok)
+        = 0;
     virtual void error(const QString &message) = 0;
     virtual QLocale locale() const { return QLocale(QLocale::Russian, QLocale::Russia); }
 };
@@ -29,14 +30,13 @@ QVariant evaluateExpression(const QString &expression, ExpressionContext &contex
 // Finds "[...]" expressions in a memo text; calls `expand` for each and returns the text with
 // them replaced. Brackets inside quoted strings and nested brackets are respected. A lone "["
 // without its "]" is kept as text.
-template<typename F>
+template <typename F>
 QString expandText(const QString &text, F &&expand, QChar open = u'[', QChar close = u']');
 
 // Implementation of expandText.
 int matchingBracket(const QString &text, int open, QChar openCh, QChar closeCh);
 
-template<typename F>
-QString expandText(const QString &text, F &&expand, QChar open, QChar close)
+template <typename F> QString expandText(const QString &text, F &&expand, QChar open, QChar close)
 {
     QString out;
     int i = 0;

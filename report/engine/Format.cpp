@@ -72,7 +72,8 @@ QDateTime toDateTime(const QVariant &v, bool *ok)
         return done(QDateTime(QDate(1899, 12, 30), v.toTime()));
     case QMetaType::QString: {
         const QString s = v.toString().trimmed();
-        for (const QString &f : {u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"yyyy-MM-dd"_s, u"dd.MM.yyyy hh:mm:ss"_s})
+        for (const QString &f :
+            { u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"yyyy-MM-dd"_s, u"dd.MM.yyyy hh:mm:ss"_s })
             if (QDateTime dt = QDateTime::fromString(s, f); dt.isValid())
                 return done(dt);
         if (QDate d = QDate::fromString(s, u"dd.MM.yyyy"_s); d.isValid())
@@ -187,8 +188,8 @@ QStringList splitSections(const QString &pattern)
 
 } // namespace
 
-QString formatFloat(const QString &pattern, double v, const QLocale &locale, const QString &decimalSep,
-                    const QString &thousandSep)
+QString formatFloat(const QString &pattern, double v, const QLocale &locale,
+    const QString &decimalSep, const QString &thousandSep)
 {
     const QString dec = decimalSep.isEmpty() ? locale.decimalPoint() : decimalSep;
     const QString thou = thousandSep.isEmpty() ? locale.groupSeparator() : thousandSep;
@@ -271,8 +272,8 @@ QString formatFloat(const QString &pattern, double v, const QLocale &locale, con
     return prefix + (negative ? u"-"_s : QString()) + number + suffix;
 }
 
-QString formatPercent(const QString &pattern, double v, const QLocale &locale, const QString &decimalSep,
-                      const QString &thousandSep)
+QString formatPercent(const QString &pattern, double v, const QLocale &locale,
+    const QString &decimalSep, const QString &thousandSep)
 {
     const QString dec = decimalSep.isEmpty() ? locale.decimalPoint() : decimalSep;
     const QString thou = thousandSep.isEmpty() ? locale.groupSeparator() : thousandSep;
@@ -330,7 +331,8 @@ QString formatPercent(const QString &pattern, double v, const QLocale &locale, c
             piece = QString::number(v, 'E', prec < 0 ? 15 : prec);
             piece.replace(u'.', dec);
         } else if (type == u'g') {
-            piece = prec > 0 ? QString::number(v, 'g', prec).replace(u'.', dec) : generalNumber(v, locale);
+            piece = prec > 0 ? QString::number(v, 'g', prec).replace(u'.', dec)
+                             : generalNumber(v, locale);
         } else if (type == u'x') {
             piece = QString::number(std::llround(v), 16).toUpper();
         } else if (type == u's') {
@@ -383,7 +385,8 @@ QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocal
         const int r = run(i);
         if (lc == u'd') {
             if (r == 1 || r == 2)
-                out += r == 1 ? QString::number(d.day()) : QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
+                out += r == 1 ? QString::number(d.day())
+                              : QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
             else if (r == 3)
                 out += locale.dayName(d.dayOfWeek(), QLocale::ShortFormat);
             else if (r == 4)
@@ -396,9 +399,11 @@ QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocal
             i += r;
         } else if (lc == u'm') {
             if (afterHour && r <= 2) {
-                out += r == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+                out += r == 1 ? QString::number(t.minute())
+                              : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
             } else if (r == 1 || r == 2) {
-                out += r == 1 ? QString::number(d.month()) : QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));
+                out += r == 1 ? QString::number(d.month())
+                              : QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));
             } else if (r == 3) {
                 out += locale.standaloneMonthName(d.month(), QLocale::ShortFormat);
             } else {
@@ -409,7 +414,8 @@ QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocal
             afterHour = false;
             i += r;
         } else if (lc == u'y') {
-            out += r <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0')) : QString::number(d.year());
+            out += r <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'))
+                          : QString::number(d.year());
             i += r;
         } else if (lc == u'h') {
             int h = t.hour();
@@ -422,13 +428,16 @@ QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocal
             afterHour = true;
             i += r;
         } else if (lc == u'n') {
-            out += r == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+            out += r == 1 ? QString::number(t.minute())
+                          : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
             i += r;
         } else if (lc == u's') {
-            out += r == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QChar(u'0'));
+            out += r == 1 ? QString::number(t.second())
+                          : QStringLiteral("%1").arg(t.second(), 2, 10, QChar(u'0'));
             i += r;
         } else if (lc == u'z') {
-            out += r >= 3 ? QStringLiteral("%1").arg(t.msec(), 3, 10, QChar(u'0')) : QString::number(t.msec());
+            out += r >= 3 ? QStringLiteral("%1").arg(t.msec(), 3, 10, QChar(u'0'))
+                          : QString::number(t.msec());
             i += r;
         } else if (lc == u't') {
             out += t.toString(r == 1 ? u"H:mm"_s : u"H:mm:ss"_s);

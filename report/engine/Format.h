@@ -27,10 +27,10 @@ QString formatValue(const QVariant &value, const DisplayFormat &format, const QL
 
 // Number patterns: "#,##0.00", "0.###", sections "pos;neg;zero", literals in quotes.
 QString formatFloat(const QString &pattern, double v, const QLocale &locale,
-                    const QString &decimalSep = QString(), const QString &thousandSep = QString());
+    const QString &decimalSep = QString(), const QString &thousandSep = QString());
 // printf-like numeric specs: "%2.2f", "%n", "%d", "%g", "%e", "%m" with text around them.
 QString formatPercent(const QString &pattern, double v, const QLocale &locale,
-                      const QString &decimalSep = QString(), const QString &thousandSep = QString());
+    const QString &decimalSep = QString(), const QString &thousandSep = QString());
 // Date patterns: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss, "/", ":", quoted literals.
 QString formatDateTime(const QString &pattern, const QDateTime &dt, const QLocale &locale);
 

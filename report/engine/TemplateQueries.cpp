@@ -42,7 +42,8 @@ bool isSelectStatement(const QString &sql)
         s.chop(1);
     if (s.contains(u';'))
         return false;
-    return s.startsWith(u"select"_s, Qt::CaseInsensitive) || s.startsWith(u"with"_s, Qt::CaseInsensitive);
+    return s.startsWith(u"select"_s, Qt::CaseInsensitive)
+        || s.startsWith(u"with"_s, Qt::CaseInsensitive);
 }
 
 namespace {
@@ -56,7 +57,8 @@ IMaster *fbMaster()
 QString statusText(const IStatus *status)
 {
     char buffer[2048];
-    const unsigned n = fbMaster()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus *>(status));
+    const unsigned n = fbMaster()->getUtilInterface()->formatStatus(
+        buffer, sizeof buffer, const_cast<IStatus *>(status));
     return QString::fromUtf8(buffer, int(std::min<unsigned>(n, sizeof buffer - 1))).trimmed();
 }
 
@@ -101,14 +103,16 @@ public:
         dpb->insertString(&m_status, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&m_status, isc_dpb_sql_dialect, 3);
         const bool remote = isRemote(databaseName);
-        dpb->insertString(&m_status, isc_dpb_config, remote ? "Providers=Remote" : "Providers=Engine12");
-        const QByteArray name = remote ? databaseName.toUtf8() : QDir::current().absoluteFilePath(databaseName).toUtf8();
+        dpb->insertString(
+            &m_status, isc_dpb_config, remote ? "Providers=Remote" : "Providers=Engine12");
+        const QByteArray name = remote ? databaseName.toUtf8()
+                                       : QDir::current().absoluteFilePath(databaseName).toUtf8();
         IProvider *provider = fbMaster()->getDispatcher();
         try {
-            m_att = provider->attachDatabase(&m_status, name.constData(), dpb->getBufferLength(&m_status),
-                                             dpb->getBuffer(&m_status));
-            static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                                isc_tpb_rec_version, isc_tpb_nowait};
+            m_att = provider->attachDatabase(&m_status, name.constData(),
+                dpb->getBufferLength(&m_status), dpb->getBuffer(&m_status));
+            static const unsigned char tpb[] = { isc_tpb_version3, isc_tpb_read,
+                isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait };
             m_tra = m_att->startTransaction(&m_status, sizeof tpb, tpb);
         } catch (...) {
             dpb->dispose();
@@ -150,12 +154,13 @@ private:
     ITransaction *m_tra = nullptr;
 };
 
-void runQuery(Connection &c, const QString &sql, TableProvider &out, QStringList &messages, const QString &queryName)
+void runQuery(Connection &c, const QString &sql, TableProvider &out, QStringList &messages,
+    const QString &queryName)
 {
     ThrowStatusWrapper &st = c.status();
     IUtil *util = fbMaster()->getUtilInterface();
     IStatement *stmt = c.attachment()->prepare(&st, c.transaction(), 0, sql.toUtf8().constData(), 3,
-                                               IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata *meta = nullptr;
     IMessageMetadata *outMeta = nullptr;
     IMetadataBuilder *builder = nullptr;
@@ -173,7 +178,8 @@ void runQuery(Connection &c, const QString &sql, TableProvider &out, QStringList
     };
     try {
         if (stmt->getType(&st) != isc_info_sql_stmt_select) {
-            messages.append(QStringLiteral("Запрос %1: разрешены только запросы SELECT").arg(queryName));
+            messages.append(
+                QStringLiteral("Запрос %1: разрешены только запросы SELECT").arg(queryName));
             cleanup();
             return;
         }
@@ -181,7 +187,8 @@ void runQuery(Connection &c, const QString &sql, TableProvider &out, QStringList
         const unsigned inCount = in->getCount(&st);
         in->release();
         if (inCount > 0) {
-            messages.append(QStringLiteral("Запрос %1: параметры запроса не поддерживаются").arg(queryName));
+            messages.append(
+                QStringLiteral("Запрос %1: параметры запроса не поддерживаются").arg(queryName));
             cleanup();
             return;
         }
@@ -232,7 +239,8 @@ void runQuery(Connection &c, const QString &sql, TableProvider &out, QStringList
             QVariantList row;
             for (unsigned i = 0; i < n; ++i) {
                 const unsigned char *p = buffer.data() + outMeta->getOffset(&st, i);
-                if (*reinterpret_cast<const short *>(buffer.data() + outMeta->getNullOffset(&st, i))) {
+                if (*reinterpret_cast<const short *>(
+                        buffer.data() + outMeta->getNullOffset(&st, i))) {
                     row.append(QVariant());
                     continue;
                 }
@@ -269,13 +277,15 @@ void runQuery(Connection &c, const QString &sql, TableProvider &out, QStringList
                     unsigned y, m, d, h, mi, s, frac;
                     util->decodeDate(ts->timestamp_date, &y, &m, &d);
                     util->decodeTime(ts->timestamp_time, &h, &mi, &s, &frac);
-                    row.append(QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10))));
+                    row.append(QDateTime(QDate(int(y), int(m), int(d)),
+                        QTime(int(h), int(mi), int(s), int(frac / 10))));
                     break;
                 }
                 default: {
                     unsigned short len;
                     std::memcpy(&len, p, sizeof len);
-                    row.append(QString::fromUtf8(reinterpret_cast<const char *>(p + 2), len).trimmed());
+                    row.append(
+                        QString::fromUtf8(reinterpret_cast<const char *>(p + 2), len).trimmed());
                     break;
                 }
                 }
@@ -329,10 +339,12 @@ std::vector<DataProvider *> TemplateQueries::open(const Template &tpl, QStringLi
             try {
                 auto &conn = connections[db->name().toLower()];
                 if (!conn)
-                    conn = std::make_unique<Connection>(db->prop(u"DatabaseName"_s), parseParams(db->prop(u"Params.Text"_s)));
+                    conn = std::make_unique<Connection>(
+                        db->prop(u"DatabaseName"_s), parseParams(db->prop(u"Params.Text"_s)));
                 runQuery(*conn, sql, *table, messages, name);
             } catch (const FbException &e) {
-                messages.append(QStringLiteral("Запрос %1:\n%2").arg(name, statusText(e.getStatus())));
+                messages.append(
+                    QStringLiteral("Запрос %1:\n%2").arg(name, statusText(e.getStatus())));
             }
         }
         m_tables.push_back(std::move(table));

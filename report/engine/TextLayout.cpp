@@ -55,7 +55,8 @@ void wrapParagraph(const QString &para, const QFontMetricsF &fm, double width, Q
 
 } // namespace
 
-TextLayoutResult layoutText(const QString &text, const QFont &font, const QSizeF &box, const TextBox &opt)
+TextLayoutResult layoutText(
+    const QString &text, const QFont &font, const QSizeF &box, const TextBox &opt)
 {
     TextLayoutResult r;
     const QFontMetricsF fm(font);
@@ -101,8 +102,10 @@ TextLayoutResult layoutText(const QString &text, const QFont &font, const QSizeF
             x = box.width() - opt.gapX - w;
         else if (opt.hAlign == HAlign::Center)
             x = (box.width() - w) / 2;
-        const bool justify = opt.hAlign == HAlign::Justify && !lastOfParagraph.value(i, true) && l.contains(u' ');
-        r.lines.append({l, QPointF(x, y0 + i * (lh + opt.lineSpacing) + fm.ascent()), justify ? width : w, justify});
+        const bool justify
+            = opt.hAlign == HAlign::Justify && !lastOfParagraph.value(i, true) && l.contains(u' ');
+        r.lines.append({ l, QPointF(x, y0 + i * (lh + opt.lineSpacing) + fm.ascent()),
+            justify ? width : w, justify });
     }
     r.textWidth = maxW + 2 * opt.gapX;
     return r;

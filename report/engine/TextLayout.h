@@ -21,13 +21,14 @@ struct TextBox
 
 struct TextLayoutResult
 {
-    QList<TextLine> lines;   // baselines relative to the box's top-left
-    double textHeight = 0;   // the height the text needs, gaps included
-    double textWidth = 0;    // the widest line, gaps included
+    QList<TextLine> lines; // baselines relative to the box's top-left
+    double textHeight = 0; // the height the text needs, gaps included
+    double textWidth = 0; // the widest line, gaps included
 };
 
 // Breaks text into lines that fit the box's width (when wrapping) and places them by the
 // alignment. The font's pixel size is in the same unit as the box (1/96 inch).
-TextLayoutResult layoutText(const QString &text, const QFont &font, const QSizeF &box, const TextBox &opt);
+TextLayoutResult layoutText(
+    const QString &text, const QFont &font, const QSizeF &box, const TextBox &opt);
 
 } // namespace brodilo::report

@@ -19,7 +19,8 @@ QString exportProductName()
 
 void throwWriteError(const QString &path, const QString &reason)
 {
-    throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason).toStdString());
+    throw Error(
+        QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason).toStdString());
 }
 
 void writeWholeFile(const QString &path, const QByteArray &bytes)

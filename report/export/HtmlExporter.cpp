@@ -366,8 +366,8 @@ void HtmlExporter::write(const PreparedReport &report, const QList<int> &pages, 
                 const QString name
                     = QStringLiteral("%1.%2.png").arg(info.completeBaseName()).arg(++pictureNo);
                 QSaveFile png(dir.filePath(name));
-                if (!png.open(QIODevice::WriteOnly) || !item.image.save(&png, "PNG")
-                    || !png.flush() || !png.commit())
+                if (!png.open(QIODevice::WriteOnly) || !item.image.save(&png, "PNG") || !png.flush()
+                    || !png.commit())
                     throwWriteError(dir.filePath(name), png.errorString());
                 QString fit = u"object-fit:fill;"_s;
                 if (!item.stretch)

@@ -42,7 +42,8 @@ void JpegExporter::write(const PreparedReport &report, const QList<int> &pages, 
         writer.setQuality(options.quality);
         if (!writer.write(image) || !file.flush() || !file.commit())
             throwWriteError(target,
-                writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
+                writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                             : file.errorString());
     }
 }
 

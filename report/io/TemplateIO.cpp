@@ -28,8 +28,7 @@ QByteArray readWholeFile(const QString &path)
 void writeWholeFile(const QString &path, const QByteArray &data)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.flush()
-        || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.flush() || !f.commit())
         throw Error(QStringLiteral("Не удалось записать файл \"%1\":\n%2")
                         .arg(QFileInfo(path).fileName(), f.errorString())
                         .toStdString());
@@ -85,8 +84,9 @@ Template readTemplate(const QByteArray &data, QStringList &messages)
         if (xml.isStartElement()) {
             std::unique_ptr<TemplateObject> root = readElement(xml);
             if (root->className() != u"TfrxReport"_s) {
-                messages.append(QStringLiteral("Файл не является шаблоном отчёта (корневой элемент \"%1\")")
-                                    .arg(root->className()));
+                messages.append(
+                    QStringLiteral("Файл не является шаблоном отчёта (корневой элемент \"%1\")")
+                        .arg(root->className()));
                 return tpl;
             }
             tpl.root() = *root;
@@ -129,7 +129,8 @@ namespace {
 QString rectText(const QRectF &r)
 {
     return QStringLiteral("%1,%2,%3,%4")
-        .arg(formatNumber(r.x()), formatNumber(r.y()), formatNumber(r.width()), formatNumber(r.height()));
+        .arg(formatNumber(r.x()), formatNumber(r.y()), formatNumber(r.width()),
+            formatNumber(r.height()));
 }
 
 QRectF parseRect(QStringView s)
@@ -137,7 +138,8 @@ QRectF parseRect(QStringView s)
     const auto parts = s.split(u',');
     if (parts.size() != 4)
         return {};
-    return QRectF(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
+    return QRectF(
+        parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
 }
 
 QString colorText(const QColor &c)
@@ -153,10 +155,14 @@ QColor parseColorText(QStringView s)
 const char *kindName(PreparedItem::Kind k)
 {
     switch (k) {
-    case PreparedItem::Kind::Text: return "text";
-    case PreparedItem::Kind::Line: return "line";
-    case PreparedItem::Kind::Shape: return "shape";
-    case PreparedItem::Kind::Picture: return "picture";
+    case PreparedItem::Kind::Text:
+        return "text";
+    case PreparedItem::Kind::Line:
+        return "line";
+    case PreparedItem::Kind::Shape:
+        return "shape";
+    case PreparedItem::Kind::Picture:
+        return "picture";
     }
     return "text";
 }
@@ -208,9 +214,10 @@ QByteArray writePrepared(const PreparedReport &r)
     for (const PreparedPage &p : r.pages) {
         xml.writeStartElement(u"page"_s);
         xml.writeAttribute(u"size"_s, rectText(QRectF(QPointF(), p.size)));
-        xml.writeAttribute(u"margins"_s, QStringLiteral("%1,%2,%3,%4")
-                                             .arg(formatNumber(p.margins.left()), formatNumber(p.margins.top()),
-                                                  formatNumber(p.margins.right()), formatNumber(p.margins.bottom())));
+        xml.writeAttribute(u"margins"_s,
+            QStringLiteral("%1,%2,%3,%4")
+                .arg(formatNumber(p.margins.left()), formatNumber(p.margins.top()),
+                    formatNumber(p.margins.right()), formatNumber(p.margins.bottom())));
         xml.writeAttribute(u"paper"_s, QString::number(p.paperSize));
         xml.writeAttribute(u"landscape"_s, p.landscape ? u"1"_s : u"0"_s);
         xml.writeAttribute(u"background"_s, colorText(p.background));
@@ -284,7 +291,8 @@ PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
     PreparedReport r;
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement() || xml.name() != u"preparedreport"_s) {
-        messages.append(xml.hasError() ? xmlError(xml) : QStringLiteral("Файл не является подготовленным отчётом"));
+        messages.append(xml.hasError() ? xmlError(xml)
+                                       : QStringLiteral("Файл не является подготовленным отчётом"));
         return r;
     }
     auto a = xml.attributes();
@@ -345,7 +353,8 @@ PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
                     } else if (xml.name() == u"l"_s) {
                         TextLine l;
                         const auto la = xml.attributes();
-                        l.baseline = QPointF(la.value(u"x"_s).toDouble(), la.value(u"y"_s).toDouble());
+                        l.baseline
+                            = QPointF(la.value(u"x"_s).toDouble(), la.value(u"y"_s).toDouble());
                         l.width = la.value(u"w"_s).toDouble();
                         l.justified = la.value(u"j"_s) == u"1"_s;
                         l.text = xml.readElementText();
@@ -358,7 +367,8 @@ PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
                 it.kind = kind == u"line"_s ? PreparedItem::Kind::Line : PreparedItem::Kind::Shape;
                 it.lineWidth = a.value(u"width"_s).toDouble();
                 it.lineColor = parseColorText(a.value(u"color"_s));
-                it.lineStyle = Qt::PenStyle(a.hasAttribute(u"style"_s) ? a.value(u"style"_s).toInt() : 1);
+                it.lineStyle
+                    = Qt::PenStyle(a.hasAttribute(u"style"_s) ? a.value(u"style"_s).toInt() : 1);
                 it.shape = ShapeKind(a.value(u"shape"_s).toInt());
                 xml.skipCurrentElement();
             } else if (kind == u"picture"_s) {
@@ -366,7 +376,8 @@ PreparedReport readPrepared(const QByteArray &data, QStringList &messages)
                 it.stretch = a.value(u"stretch"_s) != u"0"_s;
                 it.keepAspect = a.value(u"keepaspect"_s) != u"0"_s;
                 it.center = a.value(u"center"_s) == u"1"_s;
-                it.image.loadFromData(QByteArray::fromBase64(xml.readElementText().toLatin1()), "PNG");
+                it.image.loadFromData(
+                    QByteArray::fromBase64(xml.readElementText().toLatin1()), "PNG");
             } else {
                 xml.skipCurrentElement();
                 continue;

@@ -20,7 +20,8 @@ void writeTemplateFile(const Template &tpl, const QString &path); // throws on f
 
 // .fp3 prepared report
 PreparedReport readPrepared(const QByteArray &xml, QStringList &messages);
-PreparedReport readPreparedFile(const QString &path, QStringList &messages); // throws when unreadable
+PreparedReport readPreparedFile(
+    const QString &path, QStringList &messages); // throws when unreadable
 QByteArray writePrepared(const PreparedReport &report);
 void writePreparedFile(const PreparedReport &report, const QString &path); // throws on failure
 

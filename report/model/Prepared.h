@@ -29,7 +29,15 @@ struct TextLine
 
 enum class HAlign { Left, Right, Center, Justify };
 enum class VAlign { Top, Bottom, Center };
-enum class ShapeKind { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, Diagonal1, Diagonal2 };
+enum class ShapeKind {
+    Rectangle,
+    RoundRectangle,
+    Ellipse,
+    Triangle,
+    Diamond,
+    Diagonal1,
+    Diagonal2
+};
 
 // One positioned thing on a prepared page. All geometry in 1/96 inch, relative to the paper's
 // top-left corner (margins already applied).
@@ -41,18 +49,18 @@ struct PreparedItem
     QRectF rect;
 
     // Fill and frame (every kind but Line).
-    QColor fill;          // invalid = transparent
+    QColor fill; // invalid = transparent
     Frame frame;
 
     // Text.
-    QString text;         // the whole text as printed ("\n" between lines)
+    QString text; // the whole text as printed ("\n" between lines)
     QList<TextLine> lines; // laid out once at preparation
-    QFont font;           // pixel size in 1/96 inch
+    QFont font; // pixel size in 1/96 inch
     QColor textColor = Qt::black;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
-    double rotation = 0;  // degrees, counter-clockwise; lines are laid out in the turned box
+    double rotation = 0; // degrees, counter-clockwise; lines are laid out in the turned box
 
     // Line: from rect.topLeft() to rect.bottomRight() (a zero width or height for straight ones).
     double lineWidth = 1;
@@ -73,18 +81,15 @@ struct PreparedItem
 
 struct PreparedPage
 {
-    QSizeF size{210 * 96 / 25.4, 297 * 96 / 25.4}; // A4 at 96 dpi
-    QMarginsF margins{10 * 96 / 25.4, 10 * 96 / 25.4, 10 * 96 / 25.4, 10 * 96 / 25.4}; // 10 mm
+    QSizeF size{ 210 * 96 / 25.4, 297 * 96 / 25.4 }; // A4 at 96 dpi
+    QMarginsF margins{ 10 * 96 / 25.4, 10 * 96 / 25.4, 10 * 96 / 25.4, 10 * 96 / 25.4 }; // 10 mm
     int paperSize = 9; // the template's PaperSize code (9 = A4, 256 = custom)
     bool landscape = false;
     QColor background = Qt::white;
     QString sourcePage; // name of the template page
     std::vector<PreparedItem> items;
 
-    QRectF printableRect() const
-    {
-        return QRectF(QPointF(0, 0), size).marginsRemoved(margins);
-    }
+    QRectF printableRect() const { return QRectF(QPointF(0, 0), size).marginsRemoved(margins); }
 };
 
 // An outline entry (bands with OutlineText, or one per page when the template gives none).
@@ -112,9 +117,9 @@ struct PreparedReport
     bool outlineVisible = false;
     bool thumbnailVisible = false;
     PrintSettings print;
-    QString title;          // ReportOptions.Name, or the template's file name
-    QStringList messages;   // errors of preparation (the engine's message window shows them)
-    QStringList notes;      // remarks that are no error (objects not drawn, scripts not run)
+    QString title; // ReportOptions.Name, or the template's file name
+    QStringList messages; // errors of preparation (the engine's message window shows them)
+    QStringList notes; // remarks that are no error (objects not drawn, scripts not run)
     bool isEmpty() const { return pages.empty(); }
 };
 

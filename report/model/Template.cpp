@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 ObjectKind objectKindOf(const QString &c)
 {
     static const QHash<QString, ObjectKind> kinds = {
-        {u"TfrxReport"_s, ObjectKind::Report},
-        {u"TfrxDataPage"_s, ObjectKind::DataPage},
-        {u"TfrxReportPage"_s, ObjectKind::ReportPage},
-        {u"TfrxMemoView"_s, ObjectKind::Memo},
-        {u"TfrxSysMemoView"_s, ObjectKind::SysMemo},
-        {u"TfrxLineView"_s, ObjectKind::Line},
-        {u"TfrxShapeView"_s, ObjectKind::Shape},
-        {u"TfrxPictureView"_s, ObjectKind::Picture},
-        {u"TfrxFIBDatabase"_s, ObjectKind::Database},
-        {u"TfrxFIBQuery"_s, ObjectKind::Query},
+        { u"TfrxReport"_s, ObjectKind::Report },
+        { u"TfrxDataPage"_s, ObjectKind::DataPage },
+        { u"TfrxReportPage"_s, ObjectKind::ReportPage },
+        { u"TfrxMemoView"_s, ObjectKind::Memo },
+        { u"TfrxSysMemoView"_s, ObjectKind::SysMemo },
+        { u"TfrxLineView"_s, ObjectKind::Line },
+        { u"TfrxShapeView"_s, ObjectKind::Shape },
+        { u"TfrxPictureView"_s, ObjectKind::Picture },
+        { u"TfrxFIBDatabase"_s, ObjectKind::Database },
+        { u"TfrxFIBQuery"_s, ObjectKind::Query },
     };
     if (auto it = kinds.find(c); it != kinds.end())
         return *it;
@@ -31,21 +31,21 @@ ObjectKind objectKindOf(const QString &c)
 BandKind bandKindOf(const QString &c)
 {
     static const QHash<QString, BandKind> kinds = {
-        {u"TfrxReportTitle"_s, BandKind::ReportTitle},
-        {u"TfrxReportSummary"_s, BandKind::ReportSummary},
-        {u"TfrxPageHeader"_s, BandKind::PageHeader},
-        {u"TfrxPageFooter"_s, BandKind::PageFooter},
-        {u"TfrxHeader"_s, BandKind::Header},
-        {u"TfrxFooter"_s, BandKind::Footer},
-        {u"TfrxMasterData"_s, BandKind::MasterData},
-        {u"TfrxDetailData"_s, BandKind::DetailData},
-        {u"TfrxSubdetailData"_s, BandKind::SubdetailData},
-        {u"TfrxGroupHeader"_s, BandKind::GroupHeader},
-        {u"TfrxGroupFooter"_s, BandKind::GroupFooter},
-        {u"TfrxChild"_s, BandKind::Child},
-        {u"TfrxColumnHeader"_s, BandKind::ColumnHeader},
-        {u"TfrxColumnFooter"_s, BandKind::ColumnFooter},
-        {u"TfrxOverlay"_s, BandKind::Overlay},
+        { u"TfrxReportTitle"_s, BandKind::ReportTitle },
+        { u"TfrxReportSummary"_s, BandKind::ReportSummary },
+        { u"TfrxPageHeader"_s, BandKind::PageHeader },
+        { u"TfrxPageFooter"_s, BandKind::PageFooter },
+        { u"TfrxHeader"_s, BandKind::Header },
+        { u"TfrxFooter"_s, BandKind::Footer },
+        { u"TfrxMasterData"_s, BandKind::MasterData },
+        { u"TfrxDetailData"_s, BandKind::DetailData },
+        { u"TfrxSubdetailData"_s, BandKind::SubdetailData },
+        { u"TfrxGroupHeader"_s, BandKind::GroupHeader },
+        { u"TfrxGroupFooter"_s, BandKind::GroupFooter },
+        { u"TfrxChild"_s, BandKind::Child },
+        { u"TfrxColumnHeader"_s, BandKind::ColumnHeader },
+        { u"TfrxColumnFooter"_s, BandKind::ColumnFooter },
+        { u"TfrxOverlay"_s, BandKind::Overlay },
     };
     return kinds.value(c, BandKind::None);
 }
@@ -69,13 +69,26 @@ qint64 bgrFromColor(const QColor &c)
 static qint64 parseColor(const QString &text, qint64 fallback)
 {
     static const QHash<QString, qint64> named = {
-        {u"clBlack"_s, 0},          {u"clMaroon"_s, 0x000080}, {u"clGreen"_s, 0x008000},
-        {u"clOlive"_s, 0x008080},   {u"clNavy"_s, 0x800000},   {u"clPurple"_s, 0x800080},
-        {u"clTeal"_s, 0x808000},    {u"clGray"_s, 0x808080},   {u"clSilver"_s, 0xC0C0C0},
-        {u"clRed"_s, 0x0000FF},     {u"clLime"_s, 0x00FF00},   {u"clYellow"_s, 0x00FFFF},
-        {u"clBlue"_s, 0xFF0000},    {u"clFuchsia"_s, 0xFF00FF}, {u"clAqua"_s, 0xFFFF00},
-        {u"clWhite"_s, 0xFFFFFF},   {u"clNone"_s, NoColor},    {u"clWindow"_s, 0xFFFFFF},
-        {u"clBtnFace"_s, 0xF0F0F0}, {u"clWindowText"_s, 0},
+        { u"clBlack"_s, 0 },
+        { u"clMaroon"_s, 0x000080 },
+        { u"clGreen"_s, 0x008000 },
+        { u"clOlive"_s, 0x008080 },
+        { u"clNavy"_s, 0x800000 },
+        { u"clPurple"_s, 0x800080 },
+        { u"clTeal"_s, 0x808000 },
+        { u"clGray"_s, 0x808080 },
+        { u"clSilver"_s, 0xC0C0C0 },
+        { u"clRed"_s, 0x0000FF },
+        { u"clLime"_s, 0x00FF00 },
+        { u"clYellow"_s, 0x00FFFF },
+        { u"clBlue"_s, 0xFF0000 },
+        { u"clFuchsia"_s, 0xFF00FF },
+        { u"clAqua"_s, 0xFFFF00 },
+        { u"clWhite"_s, 0xFFFFFF },
+        { u"clNone"_s, NoColor },
+        { u"clWindow"_s, 0xFFFFFF },
+        { u"clBtnFace"_s, 0xF0F0F0 },
+        { u"clWindowText"_s, 0 },
     };
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -154,7 +167,7 @@ void TemplateObject::setProp(const QString &name, const QString &value)
             p.value = value;
             return;
         }
-    m_props.append({name, value});
+    m_props.append({ name, value });
 }
 
 void TemplateObject::removeProp(const QString &name)
@@ -227,7 +240,8 @@ QFont TemplateObject::font() const
     bits = style.toInt(&ok);
     if (!ok) {
         bits = (style.contains(u"fsBold"_s) ? 1 : 0) | (style.contains(u"fsItalic"_s) ? 2 : 0)
-            | (style.contains(u"fsUnderline"_s) ? 4 : 0) | (style.contains(u"fsStrikeOut"_s) ? 8 : 0);
+            | (style.contains(u"fsUnderline"_s) ? 4 : 0)
+            | (style.contains(u"fsStrikeOut"_s) ? 8 : 0);
     }
     f.setBold(bits & 1);
     f.setItalic(bits & 2);
@@ -255,8 +269,9 @@ struct FrameStyleName
     const char16_t *name;
 };
 // Solid is the default and has no name written.
-constexpr FrameStyleName FrameStyleNames[] = {{Qt::DashLine, u"fsDash"}, {Qt::DotLine, u"fsDot"},
-    {Qt::DashDotLine, u"fsDashDot"}, {Qt::DashDotDotLine, u"fsDashDotDot"}};
+constexpr FrameStyleName FrameStyleNames[]
+    = { { Qt::DashLine, u"fsDash" }, { Qt::DotLine, u"fsDot" }, { Qt::DashDotLine, u"fsDashDot" },
+          { Qt::DashDotDotLine, u"fsDashDotDot" } };
 
 } // namespace
 
@@ -267,8 +282,10 @@ Frame TemplateObject::frame() const
     bool ok = false;
     fr.lines = typ.toInt(&ok);
     if (!ok) {
-        fr.lines = (typ.contains(u"ftLeft"_s) ? Frame::Left : 0) | (typ.contains(u"ftRight"_s) ? Frame::Right : 0)
-            | (typ.contains(u"ftTop"_s) ? Frame::Top : 0) | (typ.contains(u"ftBottom"_s) ? Frame::Bottom : 0);
+        fr.lines = (typ.contains(u"ftLeft"_s) ? Frame::Left : 0)
+            | (typ.contains(u"ftRight"_s) ? Frame::Right : 0)
+            | (typ.contains(u"ftTop"_s) ? Frame::Top : 0)
+            | (typ.contains(u"ftBottom"_s) ? Frame::Bottom : 0);
     }
     fr.width = num(u"Frame.Width"_s, 1);
     QColor c = colorFromBgr(parseColor(prop(u"Frame.Color"_s), 0));
@@ -291,7 +308,8 @@ void TemplateObject::setFrame(const Frame &f, bool withLines)
     if (withLines)
         setOrRemove(u"Frame.Typ"_s, f.lines != 0, QString::number(f.lines));
     setOrRemove(u"Frame.Width"_s, f.width != 1, formatNumber(f.width));
-    setOrRemove(u"Frame.Color"_s, f.color != QColor(Qt::black), QString::number(bgrFromColor(f.color)));
+    setOrRemove(
+        u"Frame.Color"_s, f.color != QColor(Qt::black), QString::number(bgrFromColor(f.color)));
     QString style;
     for (const FrameStyleName &s : FrameStyleNames)
         if (f.style == s.style)
@@ -390,8 +408,7 @@ bool operator==(const TemplateObject &a, const TemplateObject &b)
 Template::Template() : m_root(std::make_unique<TemplateObject>(u"TfrxReport"_s)) { }
 Template::Template(const Template &other)
     : fileName(other.fileName), m_root(std::make_unique<TemplateObject>(*other.m_root))
-{
-}
+{ }
 Template &Template::operator=(const Template &other)
 {
     if (this != &other) {
@@ -424,7 +441,7 @@ QList<DataSetRef> Template::dataSets() const
     QList<DataSetRef> out;
     if (TemplateObject *ds = m_root->findChild(u"Datasets"_s))
         for (const auto &item : ds->children())
-            out.append({item->prop(u"DataSet"_s), item->prop(u"DataSetName"_s)});
+            out.append({ item->prop(u"DataSet"_s), item->prop(u"DataSetName"_s) });
     return out;
 }
 
@@ -473,7 +490,7 @@ std::unique_ptr<TemplateObject> newReportPage(const QString &name)
     page->setProp(u"PaperWidth"_s, u"210"_s);
     page->setProp(u"PaperHeight"_s, u"297"_s);
     page->setProp(u"PaperSize"_s, u"9"_s);
-    for (const char *m : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+    for (const char *m : { "LeftMargin", "RightMargin", "TopMargin", "BottomMargin" })
         page->setProp(QString::fromLatin1(m), u"10"_s);
     return page;
 }

@@ -17,18 +17,18 @@ namespace brodilo::report {
 // What an element of a template plays. The element's class name stays authoritative: kinds are
 // derived from it, and anything not recognised is Other and kept as it is.
 enum class ObjectKind {
-    Report,     // TfrxReport
-    DataPage,   // TfrxDataPage
+    Report, // TfrxReport
+    DataPage, // TfrxDataPage
     ReportPage, // TfrxReportPage
-    Band,       // TfrxReportTitle, TfrxMasterData, ...
-    Memo,       // TfrxMemoView
-    SysMemo,    // TfrxSysMemoView
-    Line,       // TfrxLineView
-    Shape,      // TfrxShapeView
-    Picture,    // TfrxPictureView
-    Database,   // TfrxFIBDatabase
-    Query,      // TfrxFIBQuery
-    Other       // Datasets, Variables, item, objects we do not draw (bar codes, charts, ...)
+    Band, // TfrxReportTitle, TfrxMasterData, ...
+    Memo, // TfrxMemoView
+    SysMemo, // TfrxSysMemoView
+    Line, // TfrxLineView
+    Shape, // TfrxShapeView
+    Picture, // TfrxPictureView
+    Database, // TfrxFIBDatabase
+    Query, // TfrxFIBQuery
+    Other // Datasets, Variables, item, objects we do not draw (bar codes, charts, ...)
 };
 
 enum class BandKind {
@@ -73,7 +73,7 @@ struct Frame
 
 // Colours in templates are BGR integers; this one means "no colour".
 inline constexpr qint64 NoColor = 536870911;
-QColor colorFromBgr(qint64 bgr);  // invalid QColor for NoColor
+QColor colorFromBgr(qint64 bgr); // invalid QColor for NoColor
 qint64 bgrFromColor(const QColor &c); // NoColor for an invalid colour
 
 // Numbers in templates may carry a decimal comma ("13,22834646").
@@ -118,10 +118,10 @@ public:
     void setRect(const QRectF &r);
 
     // Visual properties of views (memo, line, shape, picture).
-    QFont font() const;         // Font.Name / Height / Style (bold 1, italic 2, underline 4, strike 8)
-    QColor fontColor() const;   // Font.Color
-    QColor fillColor() const;   // Color; invalid = none
-    Frame frame() const;        // Frame.Typ / Width / Color / Style
+    QFont font() const; // Font.Name / Height / Style (bold 1, italic 2, underline 4, strike 8)
+    QColor fontColor() const; // Font.Color
+    QColor fillColor() const; // Color; invalid = none
+    Frame frame() const; // Frame.Typ / Width / Color / Style
     // Writes what differs from the default frame and removes the rest; the lines only when
     // `withLines` (a line's or a shape's pen has none).
     void setFrame(const Frame &f, bool withLines = true);
@@ -142,7 +142,7 @@ public:
     int indexOf(const TemplateObject *child) const;
     QList<TemplateObject *> childrenOfKind(ObjectKind kind) const;
     TemplateObject *findChild(const QString &className) const; // direct child by class
-    TemplateObject *findByName(const QString &name) const;      // whole subtree, case-insensitive
+    TemplateObject *findByName(const QString &name) const; // whole subtree, case-insensitive
 
     friend bool operator==(const TemplateObject &a, const TemplateObject &b);
 
@@ -157,7 +157,7 @@ private:
 // A data set the report names (Datasets/item): DataSetName is what expressions use.
 struct DataSetRef
 {
-    QString dataSet;     // the component it came from
+    QString dataSet; // the component it came from
     QString dataSetName; // e.g. "IBTable1"
 };
 
@@ -176,11 +176,11 @@ public:
     bool isEmpty() const { return pages().isEmpty(); }
 
     QList<TemplateObject *> pages() const; // TfrxReportPage, in order
-    TemplateObject *dataPage() const;      // TfrxDataPage or null
+    TemplateObject *dataPage() const; // TfrxDataPage or null
     QList<DataSetRef> dataSets() const;
     QStringList variableNames() const;
     QString variable(const QString &name) const; // expression text of a report variable
-    QString scriptText() const;                  // ScriptText.Text (kept, not run)
+    QString scriptText() const; // ScriptText.Text (kept, not run)
 
     // Report options the program reads (PreviewOptions.OutlineVisible, ...).
     bool outlineVisible() const;

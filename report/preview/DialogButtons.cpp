@@ -14,8 +14,10 @@ QDialogButtonBox *okCancelButtons(QDialog *dialog)
     buttons->setObjectName(QStringLiteral("buttons"));
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { guarded([&] { dialog->accept(); }); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { guarded([&] { dialog->reject(); }); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog,
+        [dialog] { guarded([&] { dialog->accept(); }); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog,
+        [dialog] { guarded([&] { dialog->reject(); }); });
     return buttons;
 }
 

@@ -1,12 +1,12 @@
 #include "report/preview/ExportOptionsDialog.h"
 
 #include "core/Guarded.h"
-#include "report/preview/DialogButtons.h"
 #include "report/export/HtmlExporter.h"
 #include "report/export/JpegExporter.h"
 #include "report/export/PdfExporter.h"
 #include "report/export/RtfExporter.h"
 #include "report/export/XlsxExporter.h"
+#include "report/preview/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

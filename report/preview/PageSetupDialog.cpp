@@ -1,8 +1,8 @@
 #include "report/preview/PageSetupDialog.h"
 
 #include "core/Guarded.h"
-#include "report/preview/DialogButtons.h"
 #include "report/model/Template.h"
+#include "report/preview/DialogButtons.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -55,7 +55,8 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, const QRect
     painter.translate(target.topLeft());
     painter.scale(target.width() / page.size.width(), target.height() / page.size.height());
     if (m_options.paintBackground)
-        painter.fillRect(QRectF(QPointF(0, 0), page.size), page.background.isValid() ? page.background : QColor(Qt::white));
+        painter.fillRect(QRectF(QPointF(0, 0), page.size),
+            page.background.isValid() ? page.background : QColor(Qt::white));
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem &it = page.items[i];
         paintItem(painter, it);
@@ -96,7 +97,8 @@ void PagePainter::paintItem(QPainter &p, const PreparedItem &it) const
                 double used = 0;
                 for (const QString &w : words)
                     used += fm.horizontalAdvance(w);
-                const double gap = words.size() > 1 ? (l.width - used) / double(words.size() - 1) : 0;
+                const double gap
+                    = words.size() > 1 ? (l.width - used) / double(words.size() - 1) : 0;
                 double x = l.baseline.x();
                 for (const QString &w : words) {
                     p.drawText(origin + QPointF(x, l.baseline.y()), w);
@@ -117,26 +119,36 @@ void PagePainter::paintItem(QPainter &p, const PreparedItem &it) const
         p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
         const QRectF r = it.rect;
         switch (it.shape) {
-        case ShapeKind::Rectangle: p.drawRect(r); break;
+        case ShapeKind::Rectangle:
+            p.drawRect(r);
+            break;
         case ShapeKind::RoundRectangle: {
             const double rad = std::min(r.width(), r.height()) / 6;
             p.drawRoundedRect(r, rad, rad);
             break;
         }
-        case ShapeKind::Ellipse: p.drawEllipse(r); break;
+        case ShapeKind::Ellipse:
+            p.drawEllipse(r);
+            break;
         case ShapeKind::Triangle: {
-            const QPointF pts[] = {QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()};
+            const QPointF pts[]
+                = { QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft() };
             p.drawPolygon(pts, 3);
             break;
         }
         case ShapeKind::Diamond: {
-            const QPointF pts[] = {QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
-                                   QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())};
+            const QPointF pts[]
+                = { QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                      QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y()) };
             p.drawPolygon(pts, 4);
             break;
         }
-        case ShapeKind::Diagonal1: p.drawLine(r.bottomLeft(), r.topRight()); break;
-        case ShapeKind::Diagonal2: p.drawLine(r.topLeft(), r.bottomRight()); break;
+        case ShapeKind::Diagonal1:
+            p.drawLine(r.bottomLeft(), r.topRight());
+            break;
+        case ShapeKind::Diagonal2:
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
         }
         p.setBrush(Qt::NoBrush);
         break;
@@ -174,7 +186,7 @@ QRectF pictureRect(const PreparedItem &item)
 QImage renderPageImage(const PreparedPage &page, double dpi, QImage::Format format)
 {
     const QSize px(std::max(1, int(std::lround(page.size.width() * dpi / 96))),
-                   std::max(1, int(std::lround(page.size.height() * dpi / 96))));
+        std::max(1, int(std::lround(page.size.height() * dpi / 96))));
     QImage img(px, format);
     img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));

@@ -47,6 +47,7 @@ inline void paintPage(QPainter &painter, const PreparedPage &page, const QRectF 
 QRectF pictureRect(const PreparedItem &item);
 
 // The page as an image at dpi dots per inch (JPEG export, thumbnails).
-QImage renderPageImage(const PreparedPage &page, double dpi, QImage::Format format = QImage::Format_RGB32);
+QImage renderPageImage(
+    const PreparedPage &page, double dpi, QImage::Format format = QImage::Format_RGB32);
 
 } // namespace brodilo::report

@@ -49,7 +49,8 @@ int main(int argc, char **argv)
     if (failed)
         return 1;
     if (skins.SkinName() != args.at(2))
-        std::fprintf(stderr, "skin \"%s\" not found, showing \"%s\"\n", qPrintable(args.at(2)), qPrintable(skins.SkinName()));
+        std::fprintf(stderr, "skin \"%s\" not found, showing \"%s\"\n", qPrintable(args.at(2)),
+            qPrintable(skins.SkinName()));
 
     if (chooserShot) {
         if (args.size() < 4)
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
     menu.popup(QPoint(0, 0));
     app.processEvents();
 
-    QMessageBox box(QMessageBox::Question, u"Бродило"_s, u"Удалить запись?"_s, QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::Question, u"Бродило"_s, u"Удалить запись?"_s,
+        QMessageBox::Ok | QMessageBox::Cancel);
     box.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
     box.show();
     app.processEvents();
@@ -103,9 +105,12 @@ int main(int argc, char **argv)
     auto logical = [dpr](const QPixmap &p) { return p.isNull() ? QSize() : p.size() / dpr; };
 
     const int gap = 16;
-    const int sideWidth = qMax(logical(menuShot).width(), qMax(logical(boxShot).width(), logical(tipShot).width()));
-    const int sideHeight = logical(menuShot).height() + logical(boxShot).height() + logical(tipShot).height() + 2 * gap;
-    const QSize size(logical(main).width() + sideWidth + 3 * gap, qMax(logical(main).height(), sideHeight) + 2 * gap);
+    const int sideWidth
+        = qMax(logical(menuShot).width(), qMax(logical(boxShot).width(), logical(tipShot).width()));
+    const int sideHeight = logical(menuShot).height() + logical(boxShot).height()
+        + logical(tipShot).height() + 2 * gap;
+    const QSize size(logical(main).width() + sideWidth + 3 * gap,
+        qMax(logical(main).height(), sideHeight) + 2 * gap);
     QImage canvas(size * dpr, QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(dpr);
     canvas.fill(QApplication::palette().color(QPalette::Mid));

@@ -38,13 +38,13 @@ using namespace Qt::StringLiterals;
 using app::TForm1;
 
 // A data-layer call inside a test: its error fails the test instead of leaving through Qt.
-#define JOURNAL(statement)                                                                      \
-    do {                                                                                        \
-        try {                                                                                   \
-            statement;                                                                          \
-        } catch (const std::exception &e) {                                                     \
-            QFAIL(e.what());                                                                    \
-        }                                                                                       \
+#define JOURNAL(statement)                                                                         \
+    do {                                                                                           \
+        try {                                                                                      \
+            statement;                                                                             \
+        } catch (const std::exception &e) {                                                        \
+            QFAIL(e.what());                                                                       \
+        }                                                                                          \
     } while (0)
 
 namespace {
@@ -56,7 +56,7 @@ QString batchSelect(const QString &tail)
     return u"SELECT ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, "
            "SUSLOFINAL, KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, "
            "DATAOSADOK, DATAEND, VINOVOLUME, NOTE, GRADUS FROM SUSLO "_s
-            + tail;
+        + tail;
 }
 
 // Adds a batch through the program's own connection, committed at once.
@@ -270,29 +270,28 @@ private slots:
         QVERIFY(f->FIBDSPlod()->active());
         QVERIFY(!f->FIBDSPrintSuslo()->active());
 
-        const QStringList groups = {u"sGroupBox1"_s, u"GroupBox3"_s, u"GroupBox4"_s};
-        const QStringList captions = {u"Характеристики сусла"_s, u"Добавлено:"_s, u"Этапы:"_s};
+        const QStringList groups = { u"sGroupBox1"_s, u"GroupBox3"_s, u"GroupBox4"_s };
+        const QStringList captions = { u"Характеристики сусла"_s, u"Добавлено:"_s, u"Этапы:"_s };
         for (int i = 0; i < groups.size(); ++i) {
             auto *box = f->findChild<QGroupBox *>(groups[i]);
             QVERIFY2(box, qPrintable(groups[i]));
             QCOMPARE(box->title(), captions[i]);
             QVERIFY(box->font().bold());
         }
-        const QStringList fields = {u"NAME"_s, u"MPLOD"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s,
-                                    u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"KISLOTAVINO"_s,
-                                    u"GRADUS"_s, u"WATER"_s, u"DATABEG"_s, u"SHUGARFIRST"_s,
-                                    u"DATALAST"_s, u"SHUGARLAST"_s, u"SHUGARALL"_s,
-                                    u"SUSLOFINAL"_s, u"DATABEG"_s, u"DATAOSADOK"_s, u"DATAEND"_s};
+        const QStringList fields = { u"NAME"_s, u"MPLOD"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s,
+            u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"KISLOTAVINO"_s, u"GRADUS"_s, u"WATER"_s,
+            u"DATABEG"_s, u"SHUGARFIRST"_s, u"DATALAST"_s, u"SHUGARLAST"_s, u"SHUGARALL"_s,
+            u"SUSLOFINAL"_s, u"DATABEG"_s, u"DATAOSADOK"_s, u"DATAEND"_s };
         for (int i = 0; i < fields.size(); ++i) {
             auto *label = f->findChild<widgets::DBText *>(u"DBText%1"_s.arg(i + 1));
             QVERIFY(label);
             QCOMPARE(label->dataField(), fields[i]);
             QVERIFY2(label->font().bold(), qPrintable(label->objectName()));
         }
-        const QStringList buttons = {u"sButton1"_s, u"sButton2"_s, u"sButton3"_s, u"sButton4"_s,
-                                     u"ExitsButton"_s};
-        const QStringList texts = {u"Добавить"_s, u"Изменить"_s, u"Удалить"_s, u"Печать"_s,
-                                   u"Выход"_s};
+        const QStringList buttons
+            = { u"sButton1"_s, u"sButton2"_s, u"sButton3"_s, u"sButton4"_s, u"ExitsButton"_s };
+        const QStringList texts
+            = { u"Добавить"_s, u"Изменить"_s, u"Удалить"_s, u"Печать"_s, u"Выход"_s };
         for (int i = 0; i < buttons.size(); ++i)
             QCOMPARE(f->findChild<QPushButton *>(buttons[i])->text(), texts[i]);
 
@@ -308,12 +307,12 @@ private slots:
             service << a->objectName();
         QCOMPARE(service.value(0), u"OptionsButton"_s);
 #if __has_include("app/BackupCommands.h")
-        QCOMPARE(service, (QStringList{u"OptionsButton"_s, u"BackupButton"_s, u"RestoreButton"_s}));
+        QCOMPARE(
+            service, (QStringList{ u"OptionsButton"_s, u"BackupButton"_s, u"RestoreButton"_s }));
 #endif
-        QCOMPARE(f->sDBGrid1()->model()->headerData(0, Qt::Horizontal).toString(),
-                 u"Название вина"_s);
-        QCOMPARE(f->sDBGrid1()->model()->headerData(1, Qt::Horizontal).toString(),
-                 u"Поставлено"_s);
+        QCOMPARE(
+            f->sDBGrid1()->model()->headerData(0, Qt::Horizontal).toString(), u"Название вина"_s);
+        QCOMPARE(f->sDBGrid1()->model()->headerData(1, Qt::Horizontal).toString(), u"Поставлено"_s);
     }
 
     // Empty journal: change and delete report the conversion error and open no window;
@@ -357,7 +356,7 @@ private slots:
             QSKIP("the record dialog is not built yet");
 #endif
         } else {
-            QCOMPARE(m_errors, QStringList{ConvertNull});
+            QCOMPARE(m_errors, QStringList{ ConvertNull });
             QCOMPARE(seen, QString());
         }
 #ifdef BRODILO_HAVE_EDVINO
@@ -422,7 +421,7 @@ private slots:
         QCOMPARE(m_program->EdVinoForm()->EditMode(), 2);
         QCOMPARE(labelText(form(), u"DBText1"_s), u"A"_s);
         QCOMPARE(m_program->EdVinoForm()->RecordId().toInt(),
-                 form()->FIBDSSuslo()->value(u"ID"_s).toInt());
+            form()->FIBDSSuslo()->value(u"ID"_s).toInt());
         QCOMPARE(m_errors, QStringList());
 #else
         QSKIP("the record dialog is not built yet");
@@ -511,7 +510,7 @@ private slots:
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("keypad");
-        for (const QString &focus : {u"sDBGrid1"_s, u"sButton1"_s, u"ExitsButton"_s}) {
+        for (const QString &focus : { u"sDBGrid1"_s, u"sButton1"_s, u"ExitsButton"_s }) {
             QTest::newRow(qPrintable(focus + u" Return"_s)) << focus << false;
             QTest::newRow(qPrintable(focus + u" keypad Enter"_s)) << focus << true;
         }
@@ -561,8 +560,8 @@ private slots:
         QFETCH(QString, currentAfter);
         QVERIFY(start(freshJournal()));
         addThreeBatches();
-        QAbstractItemModelTester tester(form()->sDBGrid1()->model(),
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            form()->sDBGrid1()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         JOURNAL(form()->FIBDSSuslo()->setRecNo(2));
         QCOMPARE(labelText(form(), u"DBText1"_s), u"B"_s);
         QSignalSpy reread(form()->FIBDSSuslo(), &journal::DataSet::rowsReset);
@@ -571,7 +570,7 @@ private slots:
         onNextModal(rejectDialog, &seen);
         form()->sDBGrid1()->setFocus();
         QTest::keyClick(form()->sDBGrid1(), Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(m_confirmTexts, QStringList{u"Delete record?"_s});
+        QCOMPARE(m_confirmTexts, QStringList{ u"Delete record?"_s });
         QCOMPARE(seen, QString());
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(reread.count(), 0);
@@ -596,10 +595,12 @@ private slots:
         QVERIFY(!before.isEmpty());
         const int plodId = form()->FIBDSSuslo()->value(u"PLODID"_s).toInt();
         QString seen;
-        onNextModal([this, plodId](QWidget *w) {
-            guarded([&] { renameFruit(form()->db1(), plodId, u"Крыжовник зелёный"_s); });
-            rejectDialog(w);
-        }, &seen);
+        onNextModal(
+            [this, plodId](QWidget *w) {
+                guarded([&] { renameFruit(form()->db1(), plodId, u"Крыжовник зелёный"_s); });
+                rejectDialog(w);
+            },
+            &seen);
         form()->findChild<QAction *>(u"PlodSprButton"_s)->trigger();
         QCOMPARE(seen, u"brodilo::windows::TPlodForm"_s);
         QCOMPARE(m_errors, QStringList());
@@ -696,7 +697,7 @@ private slots:
         ErrorHandler recorder = setErrorHandler([this](const QString &text) {
             m_errors << text;
             QMessageBox box(QMessageBox::Critical, u"Бродило"_s, text, QMessageBox::Ok,
-                            QApplication::activeWindow());
+                QApplication::activeWindow());
             QTimer::singleShot(50, &box, &QMessageBox::accept);
             box.exec();
         });
@@ -722,7 +723,7 @@ private slots:
         }
         const QString journal = freshJournal();
         QVERIFY(start(journal));
-        QCOMPARE(m_errors, QStringList{u"Invalid data type for 'style'"_s});
+        QCOMPARE(m_errors, QStringList{ u"Invalid data type for 'style'"_s });
         QVERIFY(form()->db1()->connected());
         QVERIFY(form()->FIBDSSuslo()->active());
         QVERIFY(form()->FIBDSPlod()->active());
@@ -782,7 +783,7 @@ private slots:
     {
         const QString path = freshPath(u"run"_s) + u"/brodilo.lock"_s;
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), {u"--hold-lock"_s, path});
+        holder.start(QCoreApplication::applicationFilePath(), { u"--hold-lock"_s, path });
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readAll().trimmed(), QByteArray("locked"));
 

@@ -10,8 +10,8 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,7 +109,6 @@ private slots:
 
     void cleanup() { m_db.reset(); }
 
-
     // --- statements and parameters ----------------------------------------------------------
     void batchStatementsRoundTrip()
     {
@@ -126,7 +125,8 @@ private slots:
         QCOMPARE(list->asString(QStringLiteral("MPLOD")), QStringLiteral("Крыжовник"));
         QCOMPARE(list->asDate(QStringLiteral("DataBeg")), QDate(2024, 7, 1));
         QCOMPARE(list->displayText(QStringLiteral("DATABEG")), QStringLiteral("01.07.2024"));
-        QCOMPARE(list->field(list->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("Название вина"));
+        QCOMPARE(list->field(list->fieldIndex(QStringLiteral("NAME"))).displayLabel,
+            QStringLiteral("Название вина"));
 
         // Change and delete through the one-batch data set with its :id parameter.
         auto one = oneBatch(id);
@@ -142,7 +142,8 @@ private slots:
 
         list->reopenFetchAll();
         QCOMPARE(list->asString(QStringLiteral("NOTE")), QStringLiteral("Снять пробу"));
-        QCOMPARE(list->displayText(QStringLiteral("GRADUS"), QLocale(QLocale::Russian)), QStringLiteral("12,5"));
+        QCOMPARE(list->displayText(QStringLiteral("GRADUS"), QLocale(QLocale::Russian)),
+            QStringLiteral("12,5"));
 
         one->setParam(QStringLiteral("ID"), id);
         one->open();
@@ -175,18 +176,22 @@ private slots:
     // --- RecNo and the re-read after a modal window ------------------------------------------
     void rereadAndReposition_data()
     {
-        QTest::addColumn<int>("batches");    // batches on 1.1.2001, 1.1.2002, …
-        QTest::addColumn<int>("saved");      // RecNo before the modal window
+        QTest::addColumn<int>("batches"); // batches on 1.1.2001, 1.1.2002, …
+        QTest::addColumn<int>("saved"); // RecNo before the modal window
         QTest::addColumn<QString>("change"); // what the modal window did
-        QTest::addColumn<int>("recNo");      // RecNo after the re-read
-        QTest::addColumn<QString>("name");   // NAME of the current row ("" = none)
+        QTest::addColumn<int>("recNo"); // RecNo after the re-read
+        QTest::addColumn<QString>("name"); // NAME of the current row ("" = none)
 
         QTest::newRow("empty journal") << 0 << 0 << QString() << 0 << QString();
         QTest::newRow("unchanged") << 3 << 2 << QString() << 2 << QStringLiteral("b2002");
-        QTest::newRow("last row deleted") << 3 << 3 << QStringLiteral("delete-oldest") << 2 << QStringLiteral("b2002");
-        QTest::newRow("only row deleted") << 1 << 1 << QStringLiteral("delete-oldest") << 0 << QString();
-        QTest::newRow("insert sorts above") << 3 << 2 << QStringLiteral("insert-newest") << 2 << QStringLiteral("b2003");
-        QTest::newRow("first batch added") << 0 << 0 << QStringLiteral("insert-newest") << 1 << QStringLiteral("new");
+        QTest::newRow("last row deleted")
+            << 3 << 3 << QStringLiteral("delete-oldest") << 2 << QStringLiteral("b2002");
+        QTest::newRow("only row deleted")
+            << 1 << 1 << QStringLiteral("delete-oldest") << 0 << QString();
+        QTest::newRow("insert sorts above")
+            << 3 << 2 << QStringLiteral("insert-newest") << 2 << QStringLiteral("b2003");
+        QTest::newRow("first batch added")
+            << 0 << 0 << QStringLiteral("insert-newest") << 1 << QStringLiteral("new");
         QTest::newRow("beyond the end") << 2 << 7 << QString() << 2 << QStringLiteral("b2001");
     }
 
@@ -297,7 +302,8 @@ private slots:
         auto plod = fruits();
         plod->open();
         QSignalSpy changed(plod.get(), &DataSet::rowChanged);
-        m_db->executeImmediate(QStringLiteral("update plod set name = 'Крыжовник розовый' where id = 1"));
+        m_db->executeImmediate(
+            QStringLiteral("update plod set name = 'Крыжовник розовый' where id = 1"));
         plod->refresh();
         QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник розовый"));
         QCOMPARE(changed.count(), 1);
@@ -316,7 +322,7 @@ private slots:
         QCOMPARE(list->recNo(), 0);
         QVERIFY(list->value(QStringLiteral("id")).isNull());
         QCOMPARE(errorOf([&] { list->asInteger(QStringLiteral("id")); }),
-                 QStringLiteral("Could not convert variant of type (Null) into type (Integer)"));
+            QStringLiteral("Could not convert variant of type (Null) into type (Integer)"));
     }
 
     // --- commit rules --------------------------------------------------------------------------
@@ -439,7 +445,8 @@ private slots:
         one->post();
         DataSet check;
         check.setDatabase(m_db.get());
-        check.setSelectSql(QStringLiteral("select count(*) from suslo where name is null and note is null"));
+        check.setSelectSql(
+            QStringLiteral("select count(*) from suslo where name is null and note is null"));
         check.open();
         QCOMPARE(check.value(0).toInt(), 1);
         QCOMPARE(one->displayText(QStringLiteral("NAME")), QString());
@@ -456,7 +463,8 @@ private slots:
         // Stored as Windows-1251 bytes, not as question marks.
         DataSet bytes;
         bytes.setDatabase(m_db.get());
-        bytes.setSelectSql(QStringLiteral("select octet_length(name), position('?' in name) from suslo where id = :id"));
+        bytes.setSelectSql(QStringLiteral(
+            "select octet_length(name), position('?' in name) from suslo where id = :id"));
         bytes.setParam(QStringLiteral("id"), id);
         bytes.open();
         QCOMPARE(bytes.value(0).toInt(), name.size());
@@ -491,8 +499,9 @@ private slots:
         const QString label = one->field(one->fieldIndex(field)).displayLabel;
         QCOMPARE(label, field == QLatin1String("NAME") ? QStringLiteral("Название вина") : field);
         const QString err = errorOf([&] { one->setValue(field, text); });
-        QVERIFY2(err.contains(QStringLiteral("Windows-1251")) && err.contains(QStringLiteral("«%1»").arg(label)),
-                 qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Windows-1251"))
+                && err.contains(QStringLiteral("«%1»").arg(label)),
+            qPrintable(err));
         QVERIFY2(err.contains(named), qPrintable(err));
         QVERIFY(one->isNull(field));
         QVERIFY(one->isNull(QStringLiteral("NAME")));
@@ -522,24 +531,30 @@ private slots:
         b->remove(); // the first fruit, gone meanwhile
         a->edit();
         a->setValue(QStringLiteral("NAME"), QStringLiteral("Крыжовник зелёный"));
-        QCOMPARE(errorOf([&] { a->post(); }), QStringLiteral("Запись не найдена: её изменили или удалили"));
+        QCOMPARE(errorOf([&] { a->post(); }),
+            QStringLiteral("Запись не найдена: её изменили или удалили"));
         QCOMPARE(a->state(), DataSetState::Edit); // the user's values stay
         QCOMPARE(a->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник зелёный"));
         a->cancel();
-        QCOMPARE(errorOf([&] { a->remove(); }), QStringLiteral("Запись не найдена: её изменили или удалили"));
+        QCOMPARE(errorOf([&] { a->remove(); }),
+            QStringLiteral("Запись не найдена: её изменили или удалили"));
     }
 
     void postChecks_data()
     {
-        QTest::addColumn<QString>("how");     // how the post starts: "post", "next", "locate"
+        QTest::addColumn<QString>("how"); // how the post starts: "post", "next", "locate"
         QTest::addColumn<QString>("outcome"); // "refused", "thrown", "written"
         QTest::newRow("post, check refuses") << QStringLiteral("post") << QStringLiteral("refused");
-        QTest::newRow("post, check throws its reason") << QStringLiteral("post") << QStringLiteral("thrown");
-        QTest::newRow("moving on, check refuses") << QStringLiteral("next") << QStringLiteral("refused");
-        QTest::newRow("locate, check throws") << QStringLiteral("locate") << QStringLiteral("thrown");
+        QTest::newRow("post, check throws its reason")
+            << QStringLiteral("post") << QStringLiteral("thrown");
+        QTest::newRow("moving on, check refuses")
+            << QStringLiteral("next") << QStringLiteral("refused");
+        QTest::newRow("locate, check throws")
+            << QStringLiteral("locate") << QStringLiteral("thrown");
         QTest::newRow("post, check writes") << QStringLiteral("post") << QStringLiteral("written");
         // Written by the check, the unchanged row becomes a changed one and is posted.
-        QTest::newRow("moving on, check writes") << QStringLiteral("next") << QStringLiteral("written");
+        QTest::newRow("moving on, check writes")
+            << QStringLiteral("next") << QStringLiteral("written");
     }
 
     // Checks run before any post, however it starts; a failing one stops it with the row as it was.
@@ -581,9 +596,11 @@ private slots:
             QCOMPARE(plod->state(), DataSetState::Browse);
             QCOMPARE(stored->asDouble(QStringLiteral("SHUGAR")), 9.25);
         } else {
-            QCOMPARE(err, outcome == QLatin1String("thrown")
-                              ? QStringLiteral("Текст «x» не принят.")
-                              : QStringLiteral("Запись не сохранена: исправьте значение поля, которое не принято."));
+            QCOMPARE(err,
+                outcome == QLatin1String("thrown")
+                    ? QStringLiteral("Текст «x» не принят.")
+                    : QStringLiteral(
+                        "Запись не сохранена: исправьте значение поля, которое не принято."));
             QCOMPARE(plod->state(), DataSetState::Edit);
             QCOMPARE(plod->currentRow(), 0);
             QCOMPARE(stored->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
@@ -607,7 +624,8 @@ private slots:
         plod->setValue(QStringLiteral("ID"), 1); // taken
         plod->setValue(QStringLiteral("NAME"), QStringLiteral("Дубль"));
         const QString err = errorOf([&] { plod->post(); });
-        QVERIFY2(err.contains(QLatin1String("PRIMARY")) || err.contains(QLatin1String("unique")), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("PRIMARY")) || err.contains(QLatin1String("unique")),
+            qPrintable(err));
         QCOMPARE(plod->state(), DataSetState::Insert);
         QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Дубль"));
         plod->setValue(QStringLiteral("ID"), QVariant());
@@ -641,20 +659,27 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("engine");
-        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("файл не найден") << QStringLiteral("I/O error");
-        QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("повреждён") << QString();
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("файл не найден")
+                                 << QStringLiteral("I/O error");
+        QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("повреждён")
+                                 << QString();
         // Shorter than its header says: nothing left, or the header's page count overwritten.
-        QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("файл повреждён или не является журналом.")
+        QTest::newRow("empty") << QStringLiteral("empty")
+                               << QStringLiteral("файл повреждён или не является журналом.")
                                << QStringLiteral("File size is less than expected");
-        QTest::newRow("page count overwritten") << QStringLiteral("pagecount")
-                                                << QStringLiteral("файл повреждён или не является журналом.")
-                                                << QStringLiteral("File size is less than expected");
-        QTest::newRow("locked") << QStringLiteral("locked") << QStringLiteral("уже открыт другой программой")
+        QTest::newRow("page count overwritten")
+            << QStringLiteral("pagecount")
+            << QStringLiteral("файл повреждён или не является журналом.")
+            << QStringLiteral("File size is less than expected");
+        QTest::newRow("locked") << QStringLiteral("locked")
+                                << QStringLiteral("уже открыт другой программой")
                                 << QStringLiteral("Database already opened with engine instance");
-        QTest::newRow("read-only") << QStringLiteral("readonly") << QStringLiteral("только для чтения")
-                                   << QStringLiteral("no permission for read-write access");
-        QTest::newRow("no permission") << QStringLiteral("noperm") << QStringLiteral("нет прав доступа")
-                                       << QStringLiteral("Permission denied");
+        QTest::newRow("read-only")
+            << QStringLiteral("readonly") << QStringLiteral("только для чтения")
+            << QStringLiteral("no permission for read-write access");
+        QTest::newRow("no permission")
+            << QStringLiteral("noperm") << QStringLiteral("нет прав доступа")
+            << QStringLiteral("Permission denied");
     }
 
     void openFailures()
@@ -676,16 +701,21 @@ private slots:
             child.setProcessEnvironment(env);
             child.setWorkingDirectory(QDir::tempPath());
             child.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                         QCoreApplication::applicationFilePath(),
-                         QStringLiteral("openFailures:") + QString::fromLatin1(QTest::currentDataTag())});
+                { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                    QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                    QStringLiteral("openFailures:")
+                        + QString::fromLatin1(QTest::currentDataTag()) });
             QVERIFY(child.waitForFinished(120000));
-            const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+            const QString out
+                = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
             if (out.contains(QLatin1String("SKIP")))
                 QSKIP(qPrintable(out));
-            if (!out.contains(QLatin1String("JournalTest"))) // the test program is out of the user's reach
+            if (!out.contains(
+                    QLatin1String("JournalTest"))) // the test program is out of the user's reach
                 QSKIP(qPrintable(QStringLiteral("cannot run as nobody: ") + out.left(300)));
-            QVERIFY2(child.exitCode() == 0 && out.contains(QLatin1String("PASS   : JournalTest::openFailures")), qPrintable(out));
+            QVERIFY2(child.exitCode() == 0
+                    && out.contains(QLatin1String("PASS   : JournalTest::openFailures")),
+                qPrintable(out));
             return;
         }
         QTemporaryDir dir;
@@ -710,12 +740,14 @@ private slots:
             QFile::setPermissions(path, QFileDevice::Permissions());
         } else if (kind == QLatin1String("locked")) {
             if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
-                QSKIP("isql-fb (firebird3.0-utils) is missing: no other program to hold the journal");
+                QSKIP(
+                    "isql-fb (firebird3.0-utils) is missing: no other program to hold the journal");
             // Another program holds the journal open with its own engine instance.
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("FIREBIRD_LOCK"), dir.filePath(QStringLiteral("otherlock")));
             holder.setProcessEnvironment(env);
-            holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+            holder.start(QStringLiteral("isql-fb"),
+                { QStringLiteral("-user"), QStringLiteral("SYSDBA"), path });
             QVERIFY(holder.waitForStarted());
             holder.write("select 'ready' from rdb$database;\n");
             for (int i = 0; i < 100 && !holder.readAllStandardOutput().contains("ready"); ++i)
@@ -728,7 +760,8 @@ private slots:
             holder.closeWriteChannel();
             holder.waitForFinished(10000);
         }
-        QVERIFY2(err.startsWith(QStringLiteral("Не удалось открыть журнал «%1»: ").arg(path)), qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("Не удалось открыть журнал «%1»: ").arg(path)),
+            qPrintable(err));
         QVERIFY2(err.section(QLatin1Char('\n'), 0, 0).contains(firstLine), qPrintable(err));
         QVERIFY2(err.contains(QLatin1Char('\n')), qPrintable(err)); // the engine's own text follows
         QVERIFY2(engine.isEmpty() || err.contains(engine), qPrintable(err));
@@ -744,15 +777,22 @@ private slots:
                 QSKIP("unshare is missing: no small file system to fill");
             QTemporaryDir dir;
             QProcess child;
-            const QString script = QStringLiteral("mount -t tmpfs -o size=3m tmpfs '%1' || exit 77; "
-                                                  "BRODILO_SMALL_DISK='%1' exec '%2' diskFull")
-                                       .arg(dir.path(), QCoreApplication::applicationFilePath());
-            child.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+            const QString script
+                = QStringLiteral("mount -t tmpfs -o size=3m tmpfs '%1' || exit 77; "
+                                 "BRODILO_SMALL_DISK='%1' exec '%2' diskFull")
+                      .arg(dir.path(), QCoreApplication::applicationFilePath());
+            child.start(QStringLiteral("unshare"),
+                { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script });
             QVERIFY(child.waitForFinished(180000));
-            const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-            if (child.exitCode() == 77 || (child.exitCode() != 0 && !out.contains(QLatin1String("JournalTest"))))
-                QSKIP(qPrintable(QStringLiteral("no private mount namespace here: ") + out.left(300)));
-            QVERIFY2(child.exitCode() == 0 && out.contains(QLatin1String("PASS   : JournalTest::diskFull")), qPrintable(out));
+            const QString out
+                = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+            if (child.exitCode() == 77
+                || (child.exitCode() != 0 && !out.contains(QLatin1String("JournalTest"))))
+                QSKIP(qPrintable(
+                    QStringLiteral("no private mount namespace here: ") + out.left(300)));
+            QVERIFY2(child.exitCode() == 0
+                    && out.contains(QLatin1String("PASS   : JournalTest::diskFull")),
+                qPrintable(out));
             return;
         }
         const QString path = small + QStringLiteral("/vino.fdb");
@@ -768,12 +808,17 @@ private slots:
         for (int i = 0; i < 100000 && err.isEmpty(); ++i) {
             err = errorOf([&] {
                 plod.append();
-                plod.setValue(QStringLiteral("NAME"), QStringLiteral("Плод номер %1 ").arg(i).repeated(3));
+                plod.setValue(
+                    QStringLiteral("NAME"), QStringLiteral("Плод номер %1 ").arg(i).repeated(3));
                 plod.post();
             });
         }
-        QVERIFY2(err.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("на диске нет места")), qPrintable(err));
-        QVERIFY2(err.contains(QLatin1String("No space left")) || err.contains(QLatin1String("I/O error")), qPrintable(err));
+        QVERIFY2(
+            err.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("на диске нет места")),
+            qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("No space left"))
+                || err.contains(QLatin1String("I/O error")),
+            qPrintable(err));
         QCOMPARE(plod.state(), DataSetState::Insert);
         plod.cancel();
     }
@@ -785,16 +830,19 @@ private slots:
         QTest::addColumn<int>("err");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("plugin missing") << QStringLiteral("Error loading plugin Engine12") << 0 << true
-                                        << QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
-        QTest::newRow("no provider") << QStringLiteral("unavailable database") << 0 << true
-                                     << QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
-        QTest::newRow("disk full") << QStringLiteral("I/O error during \"write\" operation") << int(ENOSPC) << true
-                                   << QStringLiteral("на диске нет места.");
+        QTest::newRow("plugin missing")
+            << QStringLiteral("Error loading plugin Engine12") << 0 << true
+            << QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
+        QTest::newRow("no provider")
+            << QStringLiteral("unavailable database") << 0 << true
+            << QStringLiteral("не найден модуль ядра базы данных Firebird (Engine12).");
+        QTest::newRow("disk full") << QStringLiteral("I/O error during \"write\" operation")
+                                   << int(ENOSPC) << true << QStringLiteral("на диске нет места.");
         QTest::newRow("corrupt") << QStringLiteral("database file appears corrupt ()") << 0 << true
                                  << QStringLiteral("файл повреждён или не является журналом.");
-        QTest::newRow("read-only folder") << QStringLiteral("I/O error") << int(EROFS) << true
-                                          << QStringLiteral("файл журнала доступен только для чтения.");
+        QTest::newRow("read-only folder")
+            << QStringLiteral("I/O error") << int(EROFS) << true
+            << QStringLiteral("файл журнала доступен только для чтения.");
     }
 
     void openFailureTexts()
@@ -803,8 +851,9 @@ private slots:
         QFETCH(int, err);
         QFETCH(bool, exists);
         QFETCH(QString, firstLine);
-        QCOMPARE(fb::openFailureFirstLine(QStringLiteral("/x/vino.fdb"), false, engine, err, exists),
-                 QStringLiteral("Не удалось открыть журнал «/x/vino.fdb»: ") + firstLine);
+        QCOMPARE(
+            fb::openFailureFirstLine(QStringLiteral("/x/vino.fdb"), false, engine, err, exists),
+            QStringLiteral("Не удалось открыть журнал «/x/vino.fdb»: ") + firstLine);
     }
 
     void reconnectGoesToExecutableJournal()
@@ -815,7 +864,10 @@ private slots:
         QCOMPARE(db.databaseName(), Database::executableJournalPath());
         QVERIFY2(err.contains(Database::executableJournalPath()), qPrintable(err));
         int asked = 0;
-        db.setLoginPrompt([&](QString &, QString &, QString &) { ++asked; return false; });
+        db.setLoginPrompt([&](QString &, QString &, QString &) {
+            ++asked;
+            return false;
+        });
         errorOf([&] { db.ensureConnected(); });
         QCOMPARE(asked, 1);
     }
@@ -824,14 +876,19 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vino.fdb"));
-        QCOMPARE(QProcess::execute(QStringLiteral(BRODILO_NEWDB), {path}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral(BRODILO_NEWDB), { path }), 0);
         QVERIFY(QFileInfo::exists(path));
-        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         QProcess p;
-        p.start(QStringLiteral(BRODILO_NEWDB), {path});
+        p.start(QStringLiteral(BRODILO_NEWDB), { path });
         p.waitForFinished();
         QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("уже существует")));
+        QVERIFY(
+            QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("уже существует")));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
@@ -844,7 +901,8 @@ private slots:
         m_db->defaultTransaction()->commitRetaining();
         auto plod = fruits();
         plod->open();
-        QCOMPARE(plod->field(plod->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("NAME"));
+        QCOMPARE(plod->field(plod->fieldIndex(QStringLiteral("NAME"))).displayLabel,
+            QStringLiteral("NAME"));
         QCOMPARE(plod->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовник"));
     }
 
@@ -924,8 +982,9 @@ private slots:
         plod->setValue(QStringLiteral("SHUGAR"), QString()); // an emptied input
         QVERIFY(plod->isNull(QStringLiteral("SHUGAR")));
         QVERIFY(plod->modified());
-        QCOMPARE(errorOf([&] { plod->setValue(QStringLiteral("SHUGAR"), QStringLiteral("много")); }),
-                 QStringLiteral("Could not convert variant of type (String) into type (Double)"));
+        QCOMPARE(
+            errorOf([&] { plod->setValue(QStringLiteral("SHUGAR"), QStringLiteral("много")); }),
+            QStringLiteral("Could not convert variant of type (String) into type (Double)"));
         plod->cancel();
         QCOMPARE(plod->asDouble(QStringLiteral("SHUGAR")), 9.0);
     }
@@ -935,13 +994,15 @@ private slots:
         newJournal();
         DataSet ds;
         ds.setDatabase(m_db.get());
-        ds.setSelectSql(QStringLiteral("select cast(1234567.5 as numeric(12,2)) as amount, cast(-0.05 as numeric(5,3)) as small, "
+        ds.setSelectSql(QStringLiteral("select cast(1234567.5 as numeric(12,2)) as amount, "
+                                       "cast(-0.05 as numeric(5,3)) as small, "
                                        "cast('ab' as char(5)) as fixed from rdb$database"));
         ds.open();
         const QLocale ru(QLocale::Russian);
         QCOMPARE(ds.field(0).kind, FieldKind::Scaled);
         QCOMPARE(ds.displayText(QStringLiteral("amount"), ru),
-                 QStringLiteral("1") + ru.groupSeparator() + QStringLiteral("234") + ru.groupSeparator() + QStringLiteral("567,50"));
+            QStringLiteral("1") + ru.groupSeparator() + QStringLiteral("234") + ru.groupSeparator()
+                + QStringLiteral("567,50"));
         QCOMPARE(ds.displayText(QStringLiteral("small"), QLocale::c()), QStringLiteral("-0.050"));
         QCOMPARE(ds.asDouble(QStringLiteral("amount")), 1234567.5);
         QCOMPARE(ds.asString(QStringLiteral("fixed")), QStringLiteral("ab"));
@@ -950,10 +1011,12 @@ private slots:
     void declaredDefaultsFillNewRows()
     {
         newJournal();
-        m_db->executeImmediate(QStringLiteral("create domain D_GRADUS double precision default 14"));
+        m_db->executeImmediate(
+            QStringLiteral("create domain D_GRADUS double precision default 14"));
         m_db->defaultTransaction()->commitRetaining();
-        m_db->executeImmediate(QStringLiteral("create table T (ID integer, N integer default 5, S varchar(10) default 'вино', "
-                                              "G D_GRADUS, E integer)"));
+        m_db->executeImmediate(QStringLiteral(
+            "create table T (ID integer, N integer default 5, S varchar(10) default 'вино', "
+            "G D_GRADUS, E integer)"));
         m_db->defaultTransaction()->commitRetaining();
         DataSet t;
         t.setDatabase(m_db.get());
@@ -975,16 +1038,20 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("ru");
         QTest::addColumn<QString>("c");
-        QTest::newRow("15 digits") << 2.8571428571428572 << QStringLiteral("2,85714285714286") << QStringLiteral("2.85714285714286");
+        QTest::newRow("15 digits") << 2.8571428571428572 << QStringLiteral("2,85714285714286")
+                                   << QStringLiteral("2.85714285714286");
         QTest::newRow("0.6") << 0.6 << QStringLiteral("0,6") << QStringLiteral("0.6");
         QTest::newRow("integer") << 14.0 << QStringLiteral("14") << QStringLiteral("14");
         QTest::newRow("zero") << 0.0 << QStringLiteral("0") << QStringLiteral("0");
         QTest::newRow("negative") << -2.5 << QStringLiteral("-2,5") << QStringLiteral("-2.5");
-        QTest::newRow("no grouping") << 123456789012345.0 << QStringLiteral("123456789012345") << QStringLiteral("123456789012345");
+        QTest::newRow("no grouping") << 123456789012345.0 << QStringLiteral("123456789012345")
+                                     << QStringLiteral("123456789012345");
         QTest::newRow("exponent 15") << 1e15 << QStringLiteral("1E15") << QStringLiteral("1E15");
         QTest::newRow("small") << 1.5e-5 << QStringLiteral("1,5E-5") << QStringLiteral("1.5E-5");
-        QTest::newRow("1E-4 plain") << 0.0001 << QStringLiteral("0,0001") << QStringLiteral("0.0001");
-        QTest::newRow("negative exponent form") << -2.5e20 << QStringLiteral("-2,5E20") << QStringLiteral("-2.5E20");
+        QTest::newRow("1E-4 plain")
+            << 0.0001 << QStringLiteral("0,0001") << QStringLiteral("0.0001");
+        QTest::newRow("negative exponent form")
+            << -2.5e20 << QStringLiteral("-2,5E20") << QStringLiteral("-2.5E20");
     }
 
     void displayDouble()
@@ -1000,8 +1067,9 @@ private slots:
     {
         const QLocale ru(QLocale::Russian);
         QCOMPARE(displayDate(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
-        QCOMPARE(displayScaled(123456789, 2, ru), QStringLiteral("1") + ru.groupSeparator() + QStringLiteral("234")
-                                                      + ru.groupSeparator() + QStringLiteral("567,89"));
+        QCOMPARE(displayScaled(123456789, 2, ru),
+            QStringLiteral("1") + ru.groupSeparator() + QStringLiteral("234") + ru.groupSeparator()
+                + QStringLiteral("567,89"));
         QCOMPARE(displayScaled(-5, 3, QLocale::c()), QStringLiteral("-0.005"));
         FieldInfo text;
         text.kind = FieldKind::Text;
@@ -1012,7 +1080,9 @@ private slots:
         QCOMPARE(parseInput(QStringLiteral("1,5"), num, ru).toDouble(), 1.5);
         QCOMPARE(parseInput(QStringLiteral("1.5"), num, ru).toDouble(), 1.5);
         QVERIFY(parseInput(QString(), num, ru).isNull());
-        QVERIFY(errorOf([&] { parseInput(QStringLiteral("1,5x"), num, ru); }).contains(QStringLiteral("«1,5x»")));
+        QVERIFY(errorOf([&] {
+            parseInput(QStringLiteral("1,5x"), num, ru);
+        }).contains(QStringLiteral("«1,5x»")));
     }
 
     void signalsTellBoundControls()
@@ -1057,8 +1127,10 @@ private slots:
         QCOMPARE(ds->asDouble(QStringLiteral("Kislota")), 2.0);
         ds->last();
         QVERIFY(ds->recordCount() >= 12);
-        QCOMPARE(ds->field(ds->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("Плод"));
-        QCOMPARE(ds->field(ds->fieldIndex(QStringLiteral("ID"))).displayLabel, QStringLiteral("ID"));
+        QCOMPARE(
+            ds->field(ds->fieldIndex(QStringLiteral("NAME"))).displayLabel, QStringLiteral("Плод"));
+        QCOMPARE(
+            ds->field(ds->fieldIndex(QStringLiteral("ID"))).displayLabel, QStringLiteral("ID"));
     }
 };
 

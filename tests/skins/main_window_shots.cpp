@@ -55,12 +55,15 @@ int main(int argc, char **argv)
             { 2, "Яблочное сухое", "2026-09-02", 12, 1.5, 2.1, 1.4, 0.7, "Антоновка с дачи" },
             { 3, "Вишнёвое", "2026-07-11", 8, 2.4, 2.6, 1.7, 0.9, "Снято с осадка 02.08" },
             { 1, "Крыжовник десертный", "2026-08-15", 6.5, 4.2, 3.3, 2.2, 1.1, "" },
-            { 2, "Яблочное полусладкое", "2026-09-20", 15, 1.9, 2.9, 1.9, 1.0, "Второй сахар через 4 дня" },
+            { 2, "Яблочное полусладкое", "2026-09-20", 15, 1.9, 2.9, 1.9, 1.0,
+                "Второй сахар через 4 дня" },
         };
         for (const Batch &b : batches) {
             db.executeImmediate(QStringLiteral(
-                "insert into SUSLO (ID, PLODID, NAME, DATABEG, SUSLOVOLUME, WATER, SHUGARALL, SHUGARFIRST, "
-                "SHUGARLAST, DATALAST, KISLOTAVINO, GRADUS, SUSLOFINAL, NOTE) values (gen_id(SUSLO_ID, 1), %1, "
+                "insert into SUSLO (ID, PLODID, NAME, DATABEG, SUSLOVOLUME, WATER, SHUGARALL, "
+                "SHUGARFIRST, "
+                "SHUGARLAST, DATALAST, KISLOTAVINO, GRADUS, SUSLOFINAL, NOTE) values "
+                "(gen_id(SUSLO_ID, 1), %1, "
                 "'%2', '%3', %4, %5, %6, %7, %8, dateadd(4 day to date '%3'), 0.7, 14, %9, '%10')")
                                     .arg(b.fruit)
                                     .arg(QString::fromUtf8(b.name), QString::fromUtf8(b.begin))

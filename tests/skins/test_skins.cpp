@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 using namespace brodilo;
 using namespace brodilo::skins;
 using namespace brodilo::testing;
@@ -32,7 +31,8 @@ QtMessageHandler g_previous = nullptr;
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     // The offscreen platform complains about window features it lacks; that is not ours.
-    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(u"This plugin does not support"_s))
+    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg
+        && !message.startsWith(u"This plugin does not support"_s))
         g_warnings->append(message);
     if (g_previous)
         g_previous(type, context, message);
@@ -57,7 +57,10 @@ struct ErrorRecorder
 {
     QStringList errors;
     ErrorHandler previous;
-    ErrorRecorder() { previous = setErrorHandler([this](const QString &text) { errors.append(text); }); }
+    ErrorRecorder()
+    {
+        previous = setErrorHandler([this](const QString &text) { errors.append(text); });
+    }
     ~ErrorRecorder() { setErrorHandler(previous); }
 };
 
@@ -68,15 +71,20 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-const QByteArray kFolderSkin = "QPushButton { color: #123456; }\nQLineEdit { border: 1px solid #654321; }\n";
-const QByteArray kFolderPalette = "[Palette]\nWindow=#102030\nText=#f0e0d0\n[Disabled]\nText=#808080\n";
+const QByteArray kFolderSkin
+    = "QPushButton { color: #123456; }\nQLineEdit { border: 1px solid #654321; }\n";
+const QByteArray kFolderPalette
+    = "[Palette]\nWindow=#102030\nText=#f0e0d0\n[Disabled]\nText=#808080\n";
 
 struct Look
 {
     QString style;
     QString styleSheet;
     QPalette palette;
-    static Look now() { return { QApplication::style()->name(), qApp->styleSheet(), QApplication::palette() }; }
+    static Look now()
+    {
+        return { QApplication::style()->name(), qApp->styleSheet(), QApplication::palette() };
+    }
 };
 
 } // namespace
@@ -128,7 +136,8 @@ private slots:
         const auto skin = SkinManager::findSkin(QString(), name);
         QVERIFY(skin);
         QCOMPARE(qApp->styleSheet(), skin->styleSheet);
-        QCOMPARE(QApplication::palette().color(QPalette::Window), skin->palette.color(QPalette::Window));
+        QCOMPARE(
+            QApplication::palette().color(QPalette::Window), skin->palette.color(QPalette::Window));
         // Polish and paint every kind of control under the skin; images it names must load too.
         std::unique_ptr<QWidget> sample(createSkinSample(nullptr, true));
         sample->resize(1100, 740);
@@ -139,27 +148,30 @@ private slots:
         QVERIFY2(errors.errors.isEmpty(), qPrintable(errors.errors.join(u'\n')));
     }
 
-    // Each built-in skin draws every kind of control itself rather than leaving some to the plain look.
+    // Each built-in skin draws every kind of control itself rather than leaving some to the plain
+    // look.
     void builtInCoversEveryControl_data() { builtInAppliesWithoutWarnings_data(); }
     void builtInCoversEveryControl()
     {
         QFETCH(QString, name);
         const auto skin = SkinManager::findSkin(QString(), name);
         QVERIFY(skin);
-        static const char *const selectors[] = {
-            "QLineEdit", "QPlainTextEdit", "QAbstractSpinBox", "QPushButton", "QToolButton", "QCheckBox",
-            "QRadioButton", "QGroupBox", "QGroupBox::title", "QFrame[frameShape=\"StyledPanel\"]",
-            "QAbstractItemView", "QHeaderView::section", "QTableCornerButton::section", "QTreeView::item",
-            "QComboBox", "QComboBox::drop-down", "QComboBox QAbstractItemView", "QTabWidget::pane",
+        static const char *const selectors[] = { "QLineEdit", "QPlainTextEdit", "QAbstractSpinBox",
+            "QPushButton", "QToolButton", "QCheckBox", "QRadioButton", "QGroupBox",
+            "QGroupBox::title", "QFrame[frameShape=\"StyledPanel\"]", "QAbstractItemView",
+            "QHeaderView::section", "QTableCornerButton::section", "QTreeView::item", "QComboBox",
+            "QComboBox::drop-down", "QComboBox QAbstractItemView", "QTabWidget::pane",
             "QTabBar::tab", "QMenuBar", "QMenu", "QMenu::item:selected", "QToolBar", "QStatusBar",
             "QScrollBar:vertical", "QScrollBar::handle:horizontal", "QSlider::groove:horizontal",
-            "QProgressBar::chunk", "QToolTip", "QCalendarWidget", "QMessageBox", "QDateEdit::drop-down" };
+            "QProgressBar::chunk", "QToolTip", "QCalendarWidget", "QMessageBox",
+            "QDateEdit::drop-down" };
         for (const char *selector : selectors)
             QVERIFY2(skin->styleSheet.contains(QString::fromUtf8(selector)), selector);
         const QPalette &p = skin->palette;
         QVERIFY(p.color(QPalette::Window) != p.color(QPalette::WindowText));
         QVERIFY(p.color(QPalette::Highlight) != p.color(QPalette::HighlightedText));
-        QVERIFY(p.color(QPalette::Disabled, QPalette::Text) != p.color(QPalette::Active, QPalette::Text));
+        QVERIFY(p.color(QPalette::Disabled, QPalette::Text)
+            != p.color(QPalette::Active, QPalette::Text));
     }
 
     void unknownNameFallsBack_data()
@@ -180,7 +192,8 @@ private slots:
         QCOMPARE(mgr.SkinName(), u"Бордо"_s);
         mgr.setSkinName(name);
         QCOMPARE(mgr.SkinName(), u"FM (internal)"_s);
-        QCOMPARE(qApp->styleSheet(), SkinManager::findSkin(QString(), u"FM (internal)"_s)->styleSheet);
+        QCOMPARE(
+            qApp->styleSheet(), SkinManager::findSkin(QString(), u"FM (internal)"_s)->styleSheet);
         QVERIFY(errors.errors.isEmpty());
     }
 
@@ -195,7 +208,8 @@ private slots:
         QCOMPARE(mgr.SkinName(), u"Моя"_s);
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(kFolderSkin));
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(u"#102030"_s));
-        QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Text), QColor(u"#808080"_s));
+        QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Text),
+            QColor(u"#808080"_s));
         // A folder skin named like a built-in one wins the lookup.
         mgr.setSkinName(u"Дуб"_s);
         QCOMPARE(qApp->styleSheet(), u"QLabel { color: #0000ff; }"_s);
@@ -213,13 +227,18 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << QByteArray() << QByteArray() << u"пуст"_s;
         QTest::newRow("blank") << QByteArray(" \n\t\n") << QByteArray() << u"пуст"_s;
-        QTest::newRow("not utf-8") << QByteArray("QLabel { color: red; } /* \xcf\xf0\xe8 */") << QByteArray()
-                                   << u"UTF-8"_s;
-        QTest::newRow("unparsable") << QByteArray("QPushButton { color: red;") << QByteArray() << u"ошибки"_s;
-        QTest::newRow("bad colour") << kFolderSkin << QByteArray("[Palette]\nWindow=#12345g\n") << u"цвет"_s;
-        QTest::newRow("bad role") << kFolderSkin << QByteArray("[Palette]\nWindowColour=#123456\n") << u"роль"_s;
-        QTest::newRow("no section") << kFolderSkin << QByteArray("Window=#123456\n") << u"строка 1"_s;
-        QTest::newRow("palette not utf-8") << kFolderSkin << QByteArray("[Palette]\n; \xff\n") << u"UTF-8"_s;
+        QTest::newRow("not utf-8") << QByteArray("QLabel { color: red; } /* \xcf\xf0\xe8 */")
+                                   << QByteArray() << u"UTF-8"_s;
+        QTest::newRow("unparsable")
+            << QByteArray("QPushButton { color: red;") << QByteArray() << u"ошибки"_s;
+        QTest::newRow("bad colour")
+            << kFolderSkin << QByteArray("[Palette]\nWindow=#12345g\n") << u"цвет"_s;
+        QTest::newRow("bad role") << kFolderSkin << QByteArray("[Palette]\nWindowColour=#123456\n")
+                                  << u"роль"_s;
+        QTest::newRow("no section")
+            << kFolderSkin << QByteArray("Window=#123456\n") << u"строка 1"_s;
+        QTest::newRow("palette not utf-8")
+            << kFolderSkin << QByteArray("[Palette]\n; \xff\n") << u"UTF-8"_s;
     }
     void brokenSkinKeepsPreviousName()
     {
@@ -238,7 +257,8 @@ private slots:
         QCOMPARE(mgr.SkinName(), u"Лоза"_s);
         QCOMPARE(qApp->styleSheet(), before);
         QCOMPARE(errors.errors.size(), 1);
-        QVERIFY2(errors.errors.first().contains(u"«Сломанный»"_s), qPrintable(errors.errors.first()));
+        QVERIFY2(
+            errors.errors.first().contains(u"«Сломанный»"_s), qPrintable(errors.errors.first()));
         QVERIFY2(errors.errors.first().contains(reason), qPrintable(errors.errors.first()));
 
         // Switching styles on with the broken name recorded goes back to the skin that loaded.
@@ -273,7 +293,8 @@ private slots:
         mgr.setSkinName(u"Закрытый"_s);
         QCOMPARE(mgr.SkinName(), u"Дуб"_s);
         QCOMPARE(errors.errors.size(), 1);
-        QVERIFY2(errors.errors.first().contains(u"не читается"_s), qPrintable(errors.errors.first()));
+        QVERIFY2(
+            errors.errors.first().contains(u"не читается"_s), qPrintable(errors.errors.first()));
     }
 
     void inactiveRestoresStartLook_data()
@@ -314,7 +335,8 @@ private slots:
             mgr.ReloadSkin();
             QCOMPARE(qApp->styleSheet(), start.styleSheet);
             mgr.setActive(true);
-            QCOMPARE(qApp->styleSheet(), SkinManager::findSkin(QString(), u"Контраст"_s)->styleSheet);
+            QCOMPARE(
+                qApp->styleSheet(), SkinManager::findSkin(QString(), u"Контраст"_s)->styleSheet);
             // Setting the value it already has does nothing.
             mgr.setActive(true);
             QCOMPARE(mgr.SkinName(), u"Контраст"_s);
@@ -392,7 +414,8 @@ private slots:
         QTest::newRow("on, named") << QVariant(1) << QVariant(u"Бордо"_s) << true << u"Бордо"_s;
         QTest::newRow("five reads on") << QVariant(5) << QVariant(u"Ночь"_s) << true << u"Ночь"_s;
         QTest::newRow("off, named") << QVariant(0) << QVariant(u"Ночь"_s) << false << u"Ночь"_s;
-        QTest::newRow("on, unknown name") << QVariant(1) << QVariant(u"Пропавший"_s) << true << u"FM (internal)"_s;
+        QTest::newRow("on, unknown name")
+            << QVariant(1) << QVariant(u"Пропавший"_s) << true << u"FM (internal)"_s;
         QTest::newRow("on, no name") << QVariant(1) << QVariant() << true << u"FM (internal)"_s;
     }
     void startupStyle()
@@ -416,7 +439,8 @@ private slots:
         applyStoredStyle(mgr);
         QCOMPARE(mgr.Active(), active);
         QCOMPARE(mgr.SkinName(), name);
-        QCOMPARE(qApp->styleSheet(), active ? SkinManager::findSkin(QString(), name)->styleSheet : m_start.styleSheet);
+        QCOMPARE(qApp->styleSheet(),
+            active ? SkinManager::findSkin(QString(), name)->styleSheet : m_start.styleSheet);
         QVERIFY(errors.errors.isEmpty());
         settings::SettingsStore check;
         QVERIFY(check.OpenKey(u"Software\\Kvelmar\\Brodilo"_s, false)); // the key exists now
@@ -466,8 +490,10 @@ private slots:
         const QList<QLabel *> labels = chooser.previewSample()->findChildren<QLabel *>();
         QVERIFY(!labels.isEmpty());
         for (QLabel *label : labels)
-            QCOMPARE(label->palette().color(QPalette::WindowText), amber->palette.color(QPalette::WindowText));
-        const QList<QListWidgetItem *> mine = chooser.skinList()->findItems(u"Моя"_s, Qt::MatchExactly);
+            QCOMPARE(label->palette().color(QPalette::WindowText),
+                amber->palette.color(QPalette::WindowText));
+        const QList<QListWidgetItem *> mine
+            = chooser.skinList()->findItems(u"Моя"_s, Qt::MatchExactly);
         QCOMPARE(mine.size(), 1);
         chooser.skinList()->setCurrentItem(mine.first());
         QCOMPARE(chooser.previewSample()->styleSheet(), QString::fromUtf8(kFolderSkin));
@@ -488,7 +514,8 @@ private slots:
         mgr.setSkinDirectory(m_dir->path());
         ErrorRecorder errors;
         TFormSkinSelect chooser(mgr);
-        chooser.skinList()->setCurrentItem(chooser.skinList()->findItems(u"Сломанный"_s, Qt::MatchExactly).first());
+        chooser.skinList()->setCurrentItem(
+            chooser.skinList()->findItems(u"Сломанный"_s, Qt::MatchExactly).first());
         QVERIFY2(chooser.previewError().contains(u"пуст"_s), qPrintable(chooser.previewError()));
         QVERIFY(errors.errors.isEmpty());
     }
@@ -518,7 +545,8 @@ private slots:
         chooser.browseFolder();
         QCOMPARE(chooser.folder(), other.path());
         // OK takes the folder shown first, then the name.
-        chooser.skinList()->setCurrentItem(chooser.skinList()->findItems(u"Гранат"_s, Qt::MatchExactly).first());
+        chooser.skinList()->setCurrentItem(
+            chooser.skinList()->findItems(u"Гранат"_s, Qt::MatchExactly).first());
         chooser.accept();
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(mgr.SkinDirectory(), other.path());

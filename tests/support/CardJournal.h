@@ -14,8 +14,8 @@ namespace brodilo::testing {
 // the printed batch that follows the list. Owned by `parent`, or by the caller when it is null.
 struct CardDataSets
 {
-    journal::DataSet *list = nullptr;  // FIBDSSuslo
-    journal::DataSet *plod = nullptr;  // FIBDSPlod
+    journal::DataSet *list = nullptr; // FIBDSSuslo
+    journal::DataSet *plod = nullptr; // FIBDSPlod
     journal::DataSet *print = nullptr; // FIBDSPrintSuslo
 };
 

@@ -46,15 +46,17 @@ inline void rerunAsOrdinaryUser(const std::function<void(QProcessEnvironment &)>
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(QDir::tempPath());
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                             QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                             function});
+    child.start(setpriv,
+        { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), function });
     QVERIFY(child.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     if (child.exitCode() != 0 && output.contains(QStringLiteral("Permission denied"))
         && !output.contains(QStringLiteral("FAIL!")))
-        QSKIP(qPrintable(QStringLiteral("the test program cannot run as nobody: ") + output.left(200)));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        QSKIP(qPrintable(
+            QStringLiteral("the test program cannot run as nobody: ") + output.left(200)));
+    QVERIFY2(
+        child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
     QVERIFY2(!output.contains(QStringLiteral("SKIP")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("::%1()").arg(function)), qPrintable(output));
 }

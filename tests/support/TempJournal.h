@@ -36,7 +36,8 @@ inline std::unique_ptr<journal::Database> openNewJournal(const QString &path)
 }
 
 // Adds a batch with these field values, committed at once.
-inline void addBatch(journal::Database &db, std::initializer_list<std::pair<QString, QVariant>> values)
+inline void addBatch(
+    journal::Database &db, std::initializer_list<std::pair<QString, QVariant>> values)
 {
     journal::DataSet ds;
     ds.setDatabase(&db);

@@ -495,13 +495,14 @@ private slots:
         // editor's selection.
         QTest::newRow("F2, select all, paste replaces")
             << "key:Tab key:Tab key:F2 ctrl+A paste:7,25 key:Down" << true << 13 << 1 << B
-            << "Крыжовник=2;7,25" << "" << 13 << "";
+            << "Крыжовник=2;7,25"
+            << "" << 13 << "";
         QTest::newRow("F2, select all, typing replaces")
-            << "key:F2 ctrl+A type:Груша key:Down" << true << 13 << 1 << B << "Груша=2;8" << ""
-            << 13 << "";
+            << "key:F2 ctrl+A type:Груша key:Down" << true << 13 << 1 << B << "Груша=2;8"
+            << "" << 13 << "";
         QTest::newRow("F2, paste at the end adds")
-            << "key:F2 paste:X key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8" << "" << 13
-            << "";
+            << "key:F2 paste:X key:Down" << true << 13 << 1 << B << "КрыжовникX=2;8"
+            << "" << 13 << "";
         QTest::newRow("Esc once undoes the cell")
             << "type:Груша key:Escape" << true << 13 << 0 << E << goose << "" << 13 << "";
         QTest::newRow("Esc twice drops the row's changes")
@@ -1352,7 +1353,7 @@ private slots:
     void refusedTextStopsAnyPost_data()
     {
         QTest::addColumn<QString>("input"); // "number", "name" (a DBEdit) or "cell" (the grid)
-        QTest::addColumn<QString>("how");   // how the post starts
+        QTest::addColumn<QString>("how"); // how the post starts
         const QStringList inputs = strings({ "number", "name", "cell" });
         const QStringList ways
             = strings({ "post", "next", "locate", "navigator post", "navigator next" });
@@ -1432,7 +1433,8 @@ private slots:
         QCOMPARE(storedFruits().first(), QStringLiteral("Крыжовник=2;8"));
 
         // Mended, the same way of posting stores it.
-        const QString good = input == u"name" ? QStringLiteral("Крыжовник зелёный") : QStringLiteral("1,5");
+        const QString good
+            = input == u"name" ? QStringLiteral("Крыжовник зелёный") : QStringLiteral("1,5");
         QLineEdit *line = input == u"cell" ? grid->cellEditor() : edit;
         line->selectAll();
         typeText(line, good);
@@ -1444,7 +1446,8 @@ private slots:
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(ds->state(), DataSetState::Browse);
         QCOMPARE(storedFruits().first(),
-            input == u"name" ? QStringLiteral("Крыжовник зелёный=2;8") : QStringLiteral("Крыжовник=1,5;8"));
+            input == u"name" ? QStringLiteral("Крыжовник зелёный=2;8")
+                             : QStringLiteral("Крыжовник=1,5;8"));
     }
 
     void confirmUsesHandler()

@@ -147,21 +147,21 @@ void TestAbout::versionLookup_data()
     QTest::newRow("Russian version") << bothBlocks << u"FileVersion"_s << u"1.0.0.1"_s;
     QTest::newRow("English only") << englishOnly << u"CompanyName"_s << u"Kvelmar Ltd"_s;
     QTest::newRow("missing in Russian, found in English")
-            << "[StringFileInfo\\041904E3]\nProductName=Бродило\n"
-               "[StringFileInfo\\040904E4]\nCompanyName=Kvelmar\n"_ba
-            << u"CompanyName"_s << u"Kvelmar"_s;
+        << "[StringFileInfo\\041904E3]\nProductName=Бродило\n"
+           "[StringFileInfo\\040904E4]\nCompanyName=Kvelmar\n"_ba
+        << u"CompanyName"_s << u"Kvelmar"_s;
     QTest::newRow("empty Russian value is found")
-            << "[StringFileInfo\\041904E3]\nCompanyName=\n[StringFileInfo\\040904E4]\nCompanyName=K\n"_ba
-            << u"CompanyName"_s << QString();
+        << "[StringFileInfo\\041904E3]\nCompanyName=\n[StringFileInfo\\040904E4]\nCompanyName=K\n"_ba
+        << u"CompanyName"_s << QString();
     QTest::newRow("in neither block") << englishOnly << u"Comments"_s << QString();
     QTest::newRow("other language only")
-            << "[StringFileInfo\\040704B0]\nProductName=Gärspund\n"_ba << u"ProductName"_s << QString();
+        << "[StringFileInfo\\040704B0]\nProductName=Gärspund\n"_ba << u"ProductName"_s << QString();
     QTest::newRow("names without letter case")
-            << "[\\stringfileinfo\\041904e3]\nproductname=Бродило\n"_ba << u"ProductName"_s
-            << u"Бродило"_s;
+        << "[\\stringfileinfo\\041904e3]\nproductname=Бродило\n"_ba << u"ProductName"_s
+        << u"Бродило"_s;
     QTest::newRow("value keeps its blanks and '='")
-            << "[StringFileInfo\\041904E3]\nLegalCopyright= a = b \n"_ba << u"LegalCopyright"_s
-            << u" a = b "_s;
+        << "[StringFileInfo\\041904E3]\nLegalCopyright= a = b \n"_ba << u"LegalCopyright"_s
+        << u" a = b "_s;
 }
 
 void TestAbout::versionLookup()
@@ -196,16 +196,16 @@ void TestAbout::programCarriesBothBlocks()
     const std::optional<VersionInfo> info = VersionInfo::read(VersionInfo::programResource());
     QVERIFY(info);
     for (const QString &name : { u"ProductName"_s, u"FileDescription"_s, u"FileVersion"_s,
-                                 u"LegalCopyright"_s, u"CompanyName"_s }) {
+             u"LegalCopyright"_s, u"CompanyName"_s }) {
         for (const char *block : { VersionInfo::RussianBlock, VersionInfo::EnglishBlock }) {
-            const QString path =
-                    u"\\StringFileInfo\\"_s + QString::fromLatin1(block) + u'\\' + name;
+            const QString path
+                = u"\\StringFileInfo\\"_s + QString::fromLatin1(block) + u'\\' + name;
             QVERIFY2(info->query(path) && !info->query(path)->isEmpty(), qPrintable(path));
         }
     }
     QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s)
-                    .match(info->lookup(u"FileVersion"_s))
-                    .hasMatch());
+                .match(info->lookup(u"FileVersion"_s))
+                .hasMatch());
     QVERIFY(!VersionInfo::read(m_dir.filePath(u"absent.txt"_s)));
 }
 
@@ -230,7 +230,7 @@ void TestAbout::operatingSystemText_data()
     QTest::newRow("XP") << 2u << 5u << 1u << 2600u << u"Service Pack 3"_s
                         << u"Windows XP (Build 2600: Service Pack 3)"_s;
     QTest::newRow("NT 5.2 without service pack")
-            << 2u << 5u << 2u << 3790u << QString() << u"Windows NT 5.2 (Build 3790: )"_s;
+        << 2u << 5u << 2u << 3790u << QString() << u"Windows NT 5.2 (Build 3790: )"_s;
     QTest::newRow("NT 6: no line") << 2u << 6u << 1u << 7601u << u"Service Pack 1"_s << QString();
     QTest::newRow("other platform: no line") << 3u << 5u << 1u << 2600u << QString() << QString();
 }
@@ -252,13 +252,15 @@ void TestAbout::linuxLine_data()
     QTest::addColumn<QString>("release");
     QTest::addColumn<QString>("expected");
     QTest::newRow("Debian")
-            << "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"_ba
-            << u"6.1.0-18-amd64"_s << u"Linux 6.1 (Build 6.1.0-18-amd64: Debian GNU/Linux 12 (bookworm))"_s;
-    QTest::newRow("unquoted, name only") << "NAME=Alpine\n"_ba << u"6.6.8"_s
-                                         << u"Linux 6.6 (Build 6.6.8: Alpine)"_s;
+        << "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"_ba
+        << u"6.1.0-18-amd64"_s
+        << u"Linux 6.1 (Build 6.1.0-18-amd64: Debian GNU/Linux 12 (bookworm))"_s;
+    QTest::newRow("unquoted, name only")
+        << "NAME=Alpine\n"_ba << u"6.6.8"_s << u"Linux 6.6 (Build 6.6.8: Alpine)"_s;
     QTest::newRow("escapes") << "PRETTY_NAME=\"My \\\"Own\\\" OS\"\n"_ba << u"5.10"_s
                              << u"Linux 5.10 (Build 5.10: My \"Own\" OS)"_s;
-    QTest::newRow("no os-release") << QByteArray() << u"7.3.0-x"_s << u"Linux 7.3 (Build 7.3.0-x: Linux)"_s;
+    QTest::newRow("no os-release")
+        << QByteArray() << u"7.3.0-x"_s << u"Linux 7.3 (Build 7.3.0-x: Linux)"_s;
 }
 
 void TestAbout::linuxLine()
@@ -267,8 +269,8 @@ void TestAbout::linuxLine()
     QFETCH(QString, release);
     QFETCH(QString, expected);
     QCOMPARE(brodilo::windows::linuxOperatingSystemText(
-                     release, brodilo::windows::osReleasePrettyName(osRelease)),
-             expected);
+                 release, brodilo::windows::osReleasePrettyName(osRelease)),
+        expected);
 }
 
 void TestAbout::memoryText_data()
@@ -276,10 +278,13 @@ void TestAbout::memoryText_data()
     QTest::addColumn<quint64>("bytes");
     QTest::addColumn<QString>("expected");
     QTest::newRow("2 GiB") << 2147483648ull << u"Доступная физическая память: 2097152 Kb"_s;
-    QTest::newRow("remainder dropped") << 2147483648ull + 1023 << u"Доступная физическая память: 2097152 Kb"_s;
-    QTest::newRow("8 GiB, beyond 32 bits") << 8 * GiB << u"Доступная физическая память: 8388608 Kb"_s;
+    QTest::newRow("remainder dropped")
+        << 2147483648ull + 1023 << u"Доступная физическая память: 2097152 Kb"_s;
+    QTest::newRow("8 GiB, beyond 32 bits")
+        << 8 * GiB << u"Доступная физическая память: 8388608 Kb"_s;
     QTest::newRow("exactly 4 GiB") << 4 * GiB << u"Доступная физическая память: 4194304 Kb"_s;
-    QTest::newRow("1 TiB, no grouping") << 1024 * GiB << u"Доступная физическая память: 1073741824 Kb"_s;
+    QTest::newRow("1 TiB, no grouping")
+        << 1024 * GiB << u"Доступная физическая память: 1073741824 Kb"_s;
     QTest::newRow("nothing") << 0ull << u"Доступная физическая память: 0 Kb"_s;
 }
 
@@ -319,10 +324,11 @@ void TestAbout::labelsAfterActivation()
     activate(own);
     const std::optional<VersionInfo> info = VersionInfo::read(VersionInfo::programResource());
     QVERIFY(info);
-    QCOMPARE(text(own, u"LbProdName"_s), info->query(u"\\StringFileInfo\\041904E3\\ProductName"_s).value());
+    QCOMPARE(text(own, u"LbProdName"_s),
+        info->query(u"\\StringFileInfo\\041904E3\\ProductName"_s).value());
     QCOMPARE(text(own, u"LbProdVer"_s), u"Версия:"_s + info->lookup(u"FileVersion"_s));
     QCOMPARE(text(own, u"LbFreeSpace"_s),
-             brodilo::windows::memoryText(brodilo::windows::totalPhysicalMemory()));
+        brodilo::windows::memoryText(brodilo::windows::totalPhysicalMemory()));
     QVERIFY(brodilo::windows::totalPhysicalMemory() > 0);
 }
 
@@ -330,20 +336,20 @@ void TestAbout::longProductNameWraps()
 {
     TAboutZel about;
     auto *name = about.findChild<QLabel *>(u"LbProdName"_s);
-    about.setVersionResource(writeResource(
-            u"long.txt"_s,
-            "[StringFileInfo\\041904E3]\nProductName=Бродило — журнал домашнего винодела\n"_ba));
+    about.setVersionResource(writeResource(u"long.txt"_s,
+        "[StringFileInfo\\041904E3]\nProductName=Бродило — журнал домашнего винодела\n"_ba));
     activate(about);
     QCOMPARE(name->x(), 208);
     QCOMPARE(name->width(), 230);
-    QVERIFY2(name->height() > 16 && name->height() <= 40, qPrintable(QString::number(name->height())));
+    QVERIFY2(
+        name->height() > 16 && name->height() <= 40, qPrintable(QString::number(name->height())));
     QVERIFY(name->wordWrap());
     // A version line of nothing when the value is found in neither block.
     QCOMPARE(text(about, u"LbProdVer"_s), u"Версия:"_s);
     QCOMPARE(text(about, u"LbCompanyName"_s), QString());
 
-    about.setVersionResource(writeResource(
-            u"short.txt"_s, "[StringFileInfo\\041904E3]\nProductName=Бродило\n"_ba));
+    about.setVersionResource(
+        writeResource(u"short.txt"_s, "[StringFileInfo\\041904E3]\nProductName=Бродило\n"_ba));
     activate(about);
     QCOMPARE(name->height(), 16);
 }
@@ -388,10 +394,9 @@ void TestAbout::secondActivationRereads()
 void TestAbout::noVersionInfoKeepsLabels()
 {
     const QStringList names = { u"LbProdName"_s, u"LbProdVer"_s, u"LbCopyRight"_s,
-                                u"LbCompanyName"_s, u"LbOperationSystem"_s, u"LbFreeSpace"_s };
+        u"LbCompanyName"_s, u"LbOperationSystem"_s, u"LbFreeSpace"_s };
     const QStringList design = { u"LbProdName"_s, u"LbProdVer"_s, u"LbCopyRight"_s,
-                                 u"LbCompanyName"_s, u"Операционная система"_s,
-                                 u"Доступная физическая память"_s };
+        u"LbCompanyName"_s, u"Операционная система"_s, u"Доступная физическая память"_s };
     TAboutZel about;
     about.setVersionResource(m_dir.filePath(u"no-such-file.txt"_s));
     activate(about);

@@ -209,7 +209,6 @@ void TestOptions::designedWindow()
     for (QPushButton *b : { f.Button1(), f.Button2(), f.Button3() })
         QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
 
-
     // Neither Enter nor Esc closes it; "Выход" does.
     open();
     f.CheckBox1()->setFocus();
@@ -236,7 +235,7 @@ void TestOptions::firstOpeningCentredThenWhereLeft()
     const QRect desk = m_form->screen()->availableGeometry();
     const QPoint off = m_form->frameGeometry().center() - desk.center();
     QVERIFY2(qAbs(off.x()) <= 3 && qAbs(off.y()) <= 16,
-             qPrintable(u"%1,%2"_s.arg(off.x()).arg(off.y())));
+        qPrintable(u"%1,%2"_s.arg(off.x()).arg(off.y())));
     m_form->move(40, 50);
     click(m_form->Button2());
     open();
@@ -362,7 +361,7 @@ void TestOptions::skinFromOtherFolderNotAfterRestart()
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
     QCOMPARE(storedString(u"stylename"_s), u"Погреб"_s);
     QVERIFY(!QFile(m_storeFile).open(QIODevice::ReadOnly)
-            || !QFile(m_storeFile).readAll().contains("cellar"));
+        || !QFile(m_storeFile).readAll().contains("cellar"));
 
     // Next start: the folder was not kept, the name is not found, the first built-in skin
     // is used.
@@ -424,7 +423,7 @@ void TestOptions::designerCommandTwice()
         QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
         QVERIFY(m_form->isVisible());
         QVERIFY(QApplication::activeModalWidget() == nullptr
-                || QApplication::activeModalWidget() == m_form.get());
+            || QApplication::activeModalWidget() == m_form.get());
     }
     QFile f(m_storeFile);
     QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), store);
@@ -472,8 +471,7 @@ void TestOptions::readOnlyStoreFolder()
                "\"stylename\"=\"FM (internal)\"\n"_ba);
     const QString folder = QFileInfo(m_storeFile).absolutePath();
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    const auto restore = qScopeGuard(
-            [&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
 
     start();
     open();
@@ -513,7 +511,7 @@ void TestOptions::screenshots()
     const QString highlighted = SkinManager::builtInSkins().value(3);
     onChooser([&](TFormSkinSelect *c) {
         c->skinList()->setCurrentItem(
-                c->skinList()->findItems(highlighted, Qt::MatchExactly).value(0));
+            c->skinList()->findItems(highlighted, Qt::MatchExactly).value(0));
         QTest::qWait(50);
         QVERIFY(c->grab().save(dir + u"/chooser"_s + suffix + u".png"_s));
         cancel(c);

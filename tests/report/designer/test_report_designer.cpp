@@ -20,11 +20,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTabBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -40,8 +40,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename T>
-T *child(QObject *parent, const char *name)
+template <typename T> T *child(QObject *parent, const char *name)
 {
     T *c = parent->findChild<T *>(QString::fromLatin1(name));
     if (!c)
@@ -73,15 +72,16 @@ Template smallCard()
       <TfrxBarCodeView Name="BarCode1" Left="400" Top="100" Width="80" Height="40" Expression="&lt;IBTable1.&quot;ID&quot;&gt;"/>
     </TfrxMasterData>
   </TfrxReportPage>
-</TfrxReport>)", messages);
+</TfrxReport>)",
+        messages);
     return t;
 }
 
 std::unique_ptr<TableProvider> batchRows()
 {
-    auto p = std::make_unique<TableProvider>(u"IBTable1"_s,
-        QStringList{u"ID"_s, u"NAME"_s, u"GRADUS"_s});
-    p->addRow({7, u"Крыжовниковое"_s, 14});
+    auto p = std::make_unique<TableProvider>(
+        u"IBTable1"_s, QStringList{ u"ID"_s, u"NAME"_s, u"GRADUS"_s });
+    p->addRow({ 7, u"Крыжовниковое"_s, 14 });
     return p;
 }
 
@@ -94,8 +94,8 @@ QPoint bandPoint(ReportDesigner &d, const QString &band, QPointF at)
 void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
     Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-        buttons, mods);
+    QMouseEvent e(type, pos, w->mapToGlobal(pos),
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, mods);
     QApplication::sendEvent(w, &e);
 }
 
@@ -204,7 +204,8 @@ void TestReportDesigner::insertTypeMoveUndoSaveReload()
     QVERIFY(child<QAction>(&d, "toolSelect")->isChecked());
     // a click beside the bands places nothing
     child<QAction>(&d, "toolShape")->trigger();
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->toWidget(QPointF(5, 5)).toPoint());
+    QTest::mouseClick(
+        canvas, Qt::LeftButton, Qt::NoModifier, canvas->toWidget(QPointF(5, 5)).toPoint());
     QCOMPARE(d.document()->undoStack()->count(), 0);
     QVERIFY(child<QLabel>(&d, "DesignerStatus")->text().contains(u"бэнд"_s));
     canvas->setInsertKind(InsertKind::None);
@@ -212,7 +213,8 @@ void TestReportDesigner::insertTypeMoveUndoSaveReload()
     // the text tool, then a click on the data band: the memo editor asks for the text
     child<QAction>(&d, "toolMemo")->trigger();
     QCOMPARE(canvas->insertKind(), InsertKind::Memo);
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, bandPoint(d, u"MasterData1"_s, {21, 41}));
+    QTest::mouseClick(
+        canvas, Qt::LeftButton, Qt::NoModifier, bandPoint(d, u"MasterData1"_s, { 21, 41 }));
     QCOMPARE(canvas->insertKind(), InsertKind::None);
     const QStringList sel = d.document()->selection();
     QCOMPARE(sel.size(), 1);
@@ -288,7 +290,7 @@ void TestReportDesigner::shippedCardEditedPrintsTheChange()
     TemplateObject *wine = d.document()->object(u"WineName"_s);
     QVERIFY(wine);
     const QPointF before = wine->rect().topLeft();
-    d.document()->setSelection({u"WineName"_s});
+    d.document()->setSelection({ u"WineName"_s });
     d.canvas()->setFocus();
     QTest::keyClick(d.canvas(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyClick(d.canvas(), Qt::Key_Right, Qt::AltModifier);
@@ -296,15 +298,15 @@ void TestReportDesigner::shippedCardEditedPrintsTheChange()
 
     TemplateObject *band = d.document()->object(u"Child2"_s);
     QVERIFY(band);
-    TemplateObject *memo = d.document()->insertObject(InsertKind::Memo, band, QRectF(0, 100, 400, 20),
-        u"Крепость: [IBTable1.\"GRADUS\"] %"_s);
+    TemplateObject *memo = d.document()->insertObject(
+        InsertKind::Memo, band, QRectF(0, 100, 400, 20), u"Крепость: [IBTable1.\"GRADUS\"] %"_s);
     QVERIFY(memo);
     QVERIFY(d.save());
     QCOMPARE(d.fileName(), path);
 
     const Template printed = readTemplateFile(path, messages);
     auto batch = batchRows();
-    const PreparedReport r = prepareReport(printed, {batch.get()}, messages);
+    const PreparedReport r = prepareReport(printed, { batch.get() }, messages);
     QVERIFY(itemTexts(r).contains(u"Крепость: 14 %"_s));
     bool moved = false;
     for (const PreparedItem &it : r.pages.front().items)
@@ -336,10 +338,10 @@ void TestReportDesigner::mouseMoveSnapsUnlessAlt()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     DesignCanvas *c = d.canvas();
-    const QPoint start = bandPoint(d, u"MasterData1"_s, {50, 10}); // inside FruitName
+    const QPoint start = bandPoint(d, u"MasterData1"_s, { 50, 10 }); // inside FruitName
     const QPoint end = start + QPoint(33, 17);
     sendMouse(c, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    QCOMPARE(d.document()->selection(), QStringList{u"FruitName"_s});
+    QCOMPARE(d.document()->selection(), QStringList{ u"FruitName"_s });
     sendMouse(c, QEvent::MouseMove, start + QPoint(10, 5), Qt::LeftButton, mods);
     sendMouse(c, QEvent::MouseMove, end, Qt::LeftButton, mods);
     sendMouse(c, QEvent::MouseButtonRelease, end, Qt::NoButton, mods);
@@ -368,8 +370,8 @@ void TestReportDesigner::dragAcrossBandsAndRubberBand()
     DesignCanvas *c = d.canvas();
 
     // the title's text dragged down onto the data band moves to that band
-    const QPoint start = bandPoint(d, u"ReportTitle1"_s, {10, 10});
-    const QPoint end = bandPoint(d, u"MasterData1"_s, {10, 60});
+    const QPoint start = bandPoint(d, u"ReportTitle1"_s, { 10, 10 });
+    const QPoint end = bandPoint(d, u"MasterData1"_s, { 10, 60 });
     sendMouse(c, QEvent::MouseButtonPress, start, Qt::LeftButton);
     sendMouse(c, QEvent::MouseMove, end, Qt::LeftButton);
     sendMouse(c, QEvent::MouseButtonRelease, end, Qt::NoButton);
@@ -378,19 +380,20 @@ void TestReportDesigner::dragAcrossBandsAndRubberBand()
     QCOMPARE(title->rect().topLeft(), QPointF(0, 50));
 
     // a rubber band from the empty corner of the data band over both texts
-    const QPoint from = bandPoint(d, u"MasterData1"_s, {600, 190});
-    const QPoint to = bandPoint(d, u"MasterData1"_s, {5, 5});
+    const QPoint from = bandPoint(d, u"MasterData1"_s, { 600, 190 });
+    const QPoint to = bandPoint(d, u"MasterData1"_s, { 5, 5 });
     sendMouse(c, QEvent::MouseButtonPress, from, Qt::LeftButton);
     QVERIFY(d.document()->selection().isEmpty());
     sendMouse(c, QEvent::MouseMove, to, Qt::LeftButton);
     sendMouse(c, QEvent::MouseButtonRelease, to, Qt::NoButton);
     QStringList sel = d.document()->selection();
     sel.sort();
-    QCOMPARE(sel, (QStringList{u"FruitName"_s, u"Title"_s}));
+    QCOMPARE(sel, (QStringList{ u"FruitName"_s, u"Title"_s }));
 
     // the band's lower edge dragged down makes it taller; bands below keep clear of it
     TemplateObject *titleBand = d.document()->object(u"ReportTitle1"_s);
-    const QPoint edge = c->toWidget(d.document()->bandRect(*titleBand).bottomLeft() + QPointF(300, 0)).toPoint();
+    const QPoint edge
+        = c->toWidget(d.document()->bandRect(*titleBand).bottomLeft() + QPointF(300, 0)).toPoint();
     sendMouse(c, QEvent::MouseButtonPress, edge, Qt::LeftButton);
     sendMouse(c, QEvent::MouseMove, edge + QPoint(0, 80), Qt::LeftButton);
     sendMouse(c, QEvent::MouseButtonRelease, edge + QPoint(0, 80), Qt::NoButton);
@@ -413,10 +416,10 @@ void TestReportDesigner::fieldFromDataTree()
     QCOMPARE(field->text(0), u"NAME"_s);
 
     // what a drag from the tree carries, dropped on the data band
-    std::unique_ptr<QMimeData> mime(tree->model()->mimeData({tree->indexFromItem(field)}));
+    std::unique_ptr<QMimeData> mime(tree->model()->mimeData({ tree->indexFromItem(field) }));
     QVERIFY(mime);
     QCOMPARE(mime->text(), u"[IBTable2.\"NAME\"]"_s);
-    const QPoint at = bandPoint(d, u"MasterData1"_s, {300, 40});
+    const QPoint at = bandPoint(d, u"MasterData1"_s, { 300, 40 });
     QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d.canvas(), &enter);
     QVERIFY(enter.isAccepted());
@@ -450,19 +453,20 @@ void TestReportDesigner::alignCopyPasteDelete()
     TemplateObject *band = doc->object(u"MasterData1"_s);
     doc->insertObject(InsertKind::Memo, band, QRectF(37, 60, 90, 20), u"a"_s);
     const QString second = doc->selection().first();
-    doc->setSelection({u"FruitName"_s, second});
+    doc->setSelection({ u"FruitName"_s, second });
     child<QAction>(&d, "alignLeft")->trigger();
     QCOMPARE(doc->object(second)->rect().left(), 0.0);
     child<QAction>(&d, "sameWidth")->trigger();
     QCOMPARE(doc->object(second)->rect().width(), 200.0);
 
     // an object of another band aligns by page position
-    doc->setSelection({u"Title"_s, second});
+    doc->setSelection({ u"Title"_s, second });
     child<QAction>(&d, "alignTop")->trigger();
-    QCOMPARE(doc->objectRect(*doc->object(second)).top(), doc->objectRect(*doc->object(u"Title"_s)).top());
+    QCOMPARE(doc->objectRect(*doc->object(second)).top(),
+        doc->objectRect(*doc->object(u"Title"_s)).top());
     doc->undoStack()->undo();
 
-    doc->setSelection({u"FruitName"_s, second});
+    doc->setSelection({ u"FruitName"_s, second });
     child<QAction>(&d, "actCopy")->trigger();
     child<QAction>(&d, "actPaste")->trigger();
     const QStringList pasted = doc->selection();
@@ -487,7 +491,7 @@ void TestReportDesigner::inspectorEditsAreUndoSteps()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     DesignDocument *doc = d.document();
-    doc->setSelection({u"FruitName"_s});
+    doc->setSelection({ u"FruitName"_s });
     QCoreApplication::processEvents();
     ObjectInspector *insp = d.inspector();
     auto *left = child<QDoubleSpinBox>(insp, "insp_Left");
@@ -500,8 +504,10 @@ void TestReportDesigner::inspectorEditsAreUndoSteps()
     QCOMPARE(text->text(), u"[IBTable1.\"NAME\"]"_s);
     text->setText(u"Плод: [IBTable1.\"NAME\"]¶Год: [IBTable1.\"MYEAR\"]"_s);
     emit text->editingFinished();
-    QCOMPARE(doc->object(u"FruitName"_s)->text(), u"Плод: [IBTable1.\"NAME\"]\nГод: [IBTable1.\"MYEAR\"]"_s);
-    QCOMPARE(doc->object(u"FruitName"_s)->prop(u"Text"_s), u"Плод: [IBTable1.\"NAME\"]\r\nГод: [IBTable1.\"MYEAR\"]"_s);
+    QCOMPARE(doc->object(u"FruitName"_s)->text(),
+        u"Плод: [IBTable1.\"NAME\"]\nГод: [IBTable1.\"MYEAR\"]"_s);
+    QCOMPARE(doc->object(u"FruitName"_s)->prop(u"Text"_s),
+        u"Плод: [IBTable1.\"NAME\"]\r\nГод: [IBTable1.\"MYEAR\"]"_s);
     QCOMPARE(doc->tpl().dataSets().size(), 1); // IBTable1 was listed already
     QCoreApplication::processEvents();
 
@@ -525,7 +531,7 @@ void TestReportDesigner::inspectorEditsAreUndoSteps()
     QVERIFY(*doc->object(u"FruitName"_s) == *smallCard().root().findByName(u"FruitName"_s));
 
     // the band's data set
-    doc->setSelection({u"MasterData1"_s});
+    doc->setSelection({ u"MasterData1"_s });
     QCoreApplication::processEvents();
     auto *ds = child<QComboBox>(insp, "insp_DataSetName");
     const int index = ds->findData(u"IBTable2"_s);
@@ -566,7 +572,7 @@ void TestReportDesigner::inspectorFlagsWrittenOnlyOffTheirDefault()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     DesignDocument *doc = d.document();
-    doc->setSelection({object});
+    doc->setSelection({ object });
     QCoreApplication::processEvents();
     const QByteArray boxName = "insp_" + prop.toLatin1();
     QVERIFY(!doc->object(object)->hasProp(prop));
@@ -609,13 +615,14 @@ void TestReportDesigner::memoEditorInsertsExpressions()
         return true;
     });
     // Enter on the selected text opens its editor, like a double click
-    d.document()->setSelection({u"FruitName"_s});
+    d.document()->setSelection({ u"FruitName"_s });
     d.canvas()->setFocus();
     QTest::keyClick(d.canvas(), Qt::Key_Return);
     QCOMPARE(runs, 1);
     QCOMPARE(d.document()->object(u"FruitName"_s)->text(),
         u"[IBTable1.\"NAME\"], стр. [Page#][IBTable1.\"GRADUS\"]"_s);
-    QTest::mouseDClick(d.canvas(), Qt::LeftButton, Qt::NoModifier, bandPoint(d, u"ReportTitle1"_s, {20, 10}));
+    QTest::mouseDClick(
+        d.canvas(), Qt::LeftButton, Qt::NoModifier, bandPoint(d, u"ReportTitle1"_s, { 20, 10 }));
     QCOMPARE(runs, 2);
     QVERIFY(d.document()->object(u"Title"_s)->text().endsWith(u"[Page#][IBTable1.\"GRADUS\"]"_s));
     // cancelled: nothing changes
@@ -638,8 +645,9 @@ void TestReportDesigner::pagesOrderAndContextMenu()
     const QString shape = doc->selection().first();
     QCOMPARE(band->children().back()->name(), shape);
     // the right button selects what is under it; its menu sends it back
-    QTest::mousePress(d.canvas(), Qt::RightButton, Qt::NoModifier, bandPoint(d, u"MasterData1"_s, {70, 30}));
-    QCOMPARE(doc->selection(), QStringList{shape});
+    QTest::mousePress(
+        d.canvas(), Qt::RightButton, Qt::NoModifier, bandPoint(d, u"MasterData1"_s, { 70, 30 }));
+    QCOMPARE(doc->selection(), QStringList{ shape });
     QVERIFY(d.canvas()->actions().contains(child<QAction>(&d, "actSendToBack")));
     child<QAction>(&d, "actSendToBack")->trigger();
     band = doc->object(u"MasterData1"_s);
@@ -685,7 +693,7 @@ void TestReportDesigner::newReportAndPageSettings()
     QCOMPARE(page->num(u"PaperWidth"_s), 210.0);
     QCOMPARE(page->num(u"PaperHeight"_s), 297.0);
     QCOMPARE(page->integer(u"PaperSize"_s), 9);
-    for (const char *m : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+    for (const char *m : { "LeftMargin", "RightMargin", "TopMargin", "BottomMargin" })
         QCOMPARE(page->num(QString::fromLatin1(m)), 10.0);
     QVERIFY(page->prop(u"Orientation"_s, u"poPortrait"_s) == u"poPortrait"_s);
     QCOMPARE(d.fileName(), dir.filePath(u"note.fr3"_s));
@@ -753,10 +761,10 @@ void TestReportDesigner::unsavedChangesQuestion()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     // no change, no question
-    d.document()->setSelection({u"FruitName"_s});
-    d.document()->moveSelection({8, 0});
+    d.document()->setSelection({ u"FruitName"_s });
+    d.document()->moveSelection({ 8, 0 });
     d.close();
-    QCOMPARE(asked, QStringList{u"Сохранить изменения в отчёте?"_s});
+    QCOMPARE(asked, QStringList{ u"Сохранить изменения в отчёте?"_s });
     QCOMPARE(!d.isVisible(), closed);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -798,7 +806,8 @@ void TestReportDesigner::failedSaveKeepsOldFile()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     TemplateObject *band = d.document()->object(u"MasterData1"_s);
     // a long note makes the new file larger than the old one
-    d.document()->insertObject(InsertKind::Memo, band, QRectF(0, 100, 300, 60), QString(4000, u'ж'));
+    d.document()->insertObject(
+        InsertKind::Memo, band, QRectF(0, 100, 300, 60), QString(4000, u'ж'));
     {
         std::unique_ptr<FileSizeLimit> limit;
         if (readOnlyFolder)
@@ -810,17 +819,19 @@ void TestReportDesigner::failedSaveKeepsOldFile()
         d.close();
         QVERIFY(d.isVisible());
         if (readOnlyFolder)
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(
+                dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QCOMPARE(m_errors.size(), 2);
-    QVERIFY2(m_errors[0].startsWith(u"Не удалось сохранить отчёт в файл"_s), qPrintable(m_errors[0]));
+    QVERIFY2(
+        m_errors[0].startsWith(u"Не удалось сохранить отчёт в файл"_s), qPrintable(m_errors[0]));
     QVERIFY(m_errors[0].contains(QDir::toNativeSeparators(path)));
     QVERIFY(d.document()->isModified());
     QVERIFY(!d.hasSaved());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
     f.close();
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"note.fr3"_s}); // no leftovers
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{ u"note.fr3"_s }); // no leftovers
     // once writing works again the same save goes through
     QVERIFY(d.save());
     d.close();
@@ -834,7 +845,7 @@ void TestReportDesigner::editPreparedPageInPreview()
     auto batch = batchRows();
     auto reprepare = [&] {
         QStringList messages;
-        return prepareReport(tpl, {batch.get()}, messages);
+        return prepareReport(tpl, { batch.get() }, messages);
     };
     PreviewWindow preview;
     preview.setReport(reprepare(), &tpl, reprepare);
@@ -853,8 +864,8 @@ void TestReportDesigner::editPreparedPageInPreview()
         QVERIFY(fruit);
         QCOMPARE(fruit->text(), u"Крыжовниковое"_s);
         doc->setText(u"FruitName"_s, u"Смородиновое [не выражение]"_s);
-        doc->setSelection({u"Title"_s});
-        doc->moveSelection({0, 30});
+        doc->setSelection({ u"Title"_s });
+        doc->moveSelection({ 0, 30 });
         QVERIFY(d->save());
         d->close();
     });
@@ -869,7 +880,8 @@ void TestReportDesigner::editPreparedPageInPreview()
         QCOMPARE(a.sourceName, b.sourceName);
         if (a.sourceName == u"FruitName"_s) {
             QCOMPARE(a.text, u"Смородиновое [не выражение]"_s);
-            QCOMPARE(a.lines.first().text, u"Смородиновое [не выражение]"_s.left(a.lines.first().text.size()));
+            QCOMPARE(a.lines.first().text,
+                u"Смородиновое [не выражение]"_s.left(a.lines.first().text.size()));
             QCOMPARE(a.rect, b.rect);
         } else if (a.sourceName == u"Title"_s) {
             QCOMPARE(a.rect, b.rect.translated(0, 30));
@@ -912,7 +924,8 @@ void TestReportDesigner::templateFromPreviewSavesNoteInCurrentFolder()
                 band = b;
         QVERIFY(band);
         QCOMPARE(band->prop(u"DataSetName"_s), u"IBTable1"_s);
-        d->document()->insertObject(InsertKind::Memo, band, QRectF(0, 0, 300, 20), u"[IBTable1.\"NAME\"]"_s);
+        d->document()->insertObject(
+            InsertKind::Memo, band, QRectF(0, 0, 300, 20), u"[IBTable1.\"NAME\"]"_s);
         d->setQuestion([](const QString &) { return QMessageBox::Yes; });
         d->close();
     });
@@ -925,7 +938,8 @@ void TestReportDesigner::templateFromPreviewSavesNoteInCurrentFolder()
     const Template saved = readTemplateFile(note, messages);
     QVERIFY(saved == tpl);
     auto batch = batchRows();
-    QVERIFY(itemTexts(prepareReport(saved, {batch.get()}, messages)).contains(u"Крыжовниковое"_s));
+    QVERIFY(
+        itemTexts(prepareReport(saved, { batch.get() }, messages)).contains(u"Крыжовниковое"_s));
 
     // nothing saved: the request reports no change
     setDesignerShownHook([](ReportDesigner *d) { d->close(); });
@@ -1000,14 +1014,15 @@ void TestReportDesigner::screenshots()
     d.resize(1280, 860);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.document()->setSelection({u"WineName"_s});
+    d.document()->setSelection({ u"WineName"_s });
     QTest::qWait(50);
     QVERIFY(d.grab().save(out + u"/designer.png"_s));
 
     d.setDialogRunner([&](QDialog &dialog) {
         dialog.show();
         QTest::qWait(50);
-        dialog.grab().save(out + u"/designer-"_s + (dialog.objectName() == u"MemoEditor"_s ? u"memo"_s : u"page"_s) + u".png"_s);
+        dialog.grab().save(out + u"/designer-"_s
+            + (dialog.objectName() == u"MemoEditor"_s ? u"memo"_s : u"page"_s) + u".png"_s);
         return false;
     });
     d.editMemoText(u"WineName"_s);
@@ -1016,14 +1031,14 @@ void TestReportDesigner::screenshots()
 
     // a prepared page of the card opened from the preview's edit button
     auto batch = batchRows();
-    const PreparedReport r = prepareReport(d.document()->tpl(), {batch.get()}, messages);
+    const PreparedReport r = prepareReport(d.document()->tpl(), { batch.get() }, messages);
     QVERIFY(!r.pages.empty());
     ReportDesigner page;
     page.openPreparedPage(r.pages.front());
     page.resize(1280, 860);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.document()->setSelection({u"WineName"_s});
+    page.document()->setSelection({ u"WineName"_s });
     QTest::qWait(50);
     QVERIFY(page.grab().save(out + u"/designer-prepared-page.png"_s));
 }

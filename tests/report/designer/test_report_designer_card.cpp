@@ -59,8 +59,9 @@ private slots:
         installReportDesigner();
 
         m_db = testing::openNewJournal(m_tmp.filePath(u"vino.fdb"_s));
-        testing::addBatch(*m_db, {{u"NAME"_s, u"Крыжовенное"_s}, {u"PLODID"_s, 1}, {u"GRADUS"_s, 14},
-                                     {u"DATABEG"_s, QDate(2026, 7, 1)}});
+        testing::addBatch(*m_db,
+            { { u"NAME"_s, u"Крыжовенное"_s }, { u"PLODID"_s, 1 }, { u"GRADUS"_s, 14 },
+                { u"DATABEG"_s, QDate(2026, 7, 1) } });
         m_form = new QWidget;
         m_form->setObjectName(u"Form1"_s);
         const testing::CardDataSets sets = testing::openCardDataSets(m_db.get(), m_form);
@@ -85,7 +86,8 @@ private slots:
     {
         const QString note = QDir(workDir()).filePath(u"note.fr3"_s);
         QFile::remove(note);
-        QVERIFY(QFile::copy(qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/report/templates/note.fr3"_s, note));
+        QVERIFY(QFile::copy(
+            qEnvironmentVariable("BRODILO_SOURCE_DIR") + u"/report/templates/note.fr3"_s, note));
         QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner);
 
         // the first print: where the wine's name stands
@@ -108,11 +110,12 @@ private slots:
             for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
                 fields << tree->topLevelItem(0)->child(i)->text(0);
             DesignDocument *doc = d->document();
-            doc->setSelection({u"WineName"_s});
+            doc->setSelection({ u"WineName"_s });
             d->canvas()->setFocus();
             QTest::keyClick(d->canvas(), Qt::Key_Right, Qt::AltModifier);
             QTest::keyClick(d->canvas(), Qt::Key_Right, Qt::AltModifier);
-            QVERIFY(doc->insertObject(InsertKind::Memo, doc->object(u"Child2"_s), QRectF(0, 100, 500, 20),
+            QVERIFY(doc->insertObject(InsertKind::Memo, doc->object(u"Child2"_s),
+                QRectF(0, 100, 500, 20),
                 u"Проверено: [IBTable1.\"NAME\"], [IBTable1.\"GRADUS\"] %"_s));
             // the designer's own preview reads the journal
             d->setDialogRunner([&](QDialog &dialog) {
@@ -181,7 +184,8 @@ private slots:
         // the template on disk is not changed by a page's edit
         m_report->setPreviewShownHook([](QWidget *w) { w->close(); });
         m_report->ShowBatchCard(1);
-        QVERIFY(!itemTexts(m_report->lastPrepared()).contains(u"Крыжовенное, партия для выставки"_s));
+        QVERIFY(
+            !itemTexts(m_report->lastPrepared()).contains(u"Крыжовенное, партия для выставки"_s));
         QVERIFY(itemTexts(m_report->lastPrepared()).contains(u"Крыжовенное"_s));
     }
 };

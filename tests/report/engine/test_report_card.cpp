@@ -30,14 +30,15 @@ namespace {
 QByteArray smallTemplate(const QString &mark, const QString &rootAttrs = QString())
 {
     return (u"<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.12\" "_s + rootAttrs
-            + u"><Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"IBTable1\"/>"
-              "<item DataSet=\"frxDBDataset2\" DataSetName=\"IBTable2\"/></Datasets>"
-              "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"40\" Top=\"0\">"
-              "<TfrxMemoView Name=\"Batch\" Width=\"400\" Height=\"20\" Text=\""_s
-            + mark
-            + u" [ibtable1.&#34;NAME&#34;]\"/>"
-              "<TfrxMemoView Name=\"Fruit\" Top=\"20\" Width=\"400\" Height=\"20\" Text=\"Плод=[IBTable2.&#34;NAME&#34;]\"/>"
-              "</TfrxReportTitle></TfrxReportPage></TfrxReport>"_s)
+        + u"><Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"IBTable1\"/>"
+          "<item DataSet=\"frxDBDataset2\" DataSetName=\"IBTable2\"/></Datasets>"
+          "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"40\" Top=\"0\">"
+          "<TfrxMemoView Name=\"Batch\" Width=\"400\" Height=\"20\" Text=\""_s
+        + mark
+        + u" [ibtable1.&#34;NAME&#34;]\"/>"
+          "<TfrxMemoView Name=\"Fruit\" Top=\"20\" Width=\"400\" Height=\"20\" "
+          "Text=\"Плод=[IBTable2.&#34;NAME&#34;]\"/>"
+          "</TfrxReportTitle></TfrxReportPage></TfrxReport>"_s)
         .toUtf8();
 }
 
@@ -78,7 +79,8 @@ class TestReportCard : public QObject
 
     void addBatch(const QString &name, const QVariant &plodId, const QDate &start)
     {
-        testing::addBatch(*m_db, {{u"NAME"_s, name}, {u"PLODID"_s, plodId}, {u"DATABEG"_s, start}});
+        testing::addBatch(
+            *m_db, { { u"NAME"_s, name }, { u"PLODID"_s, plodId }, { u"DATABEG"_s, start } });
     }
 
     void print(const QVariant &fruitId)
@@ -127,7 +129,6 @@ private slots:
         installStandardHook();
     }
 
-
     void init()
     {
         QVERIFY(QDir::setCurrent(workDir()));
@@ -148,10 +149,7 @@ private slots:
         setErrorHandler({});
     }
 
-    void componentName()
-    {
-        QCOMPARE(m_report->objectName(), u"frxReport1"_s);
-    }
+    void componentName() { QCOMPARE(m_report->objectName(), u"frxReport1"_s); }
 
     void missingTemplateShowsAnEmptyPreviewWithoutMessage()
     {
@@ -232,9 +230,10 @@ private slots:
 
     void previewIgnoresTheTemplatesWindowSettings()
     {
-        writeTemplate(smallTemplate(u"A"_s, u"PreviewOptions.Maximized=\"True\" PreviewOptions.Zoom=\"2,5\" "
-                                            "PreviewOptions.OutlineVisible=\"True\" PreviewOptions.ThumbnailVisible=\"True\" "
-                                            "PrintOptions.Copies=\"3\""_s));
+        writeTemplate(smallTemplate(u"A"_s,
+            u"PreviewOptions.Maximized=\"True\" PreviewOptions.Zoom=\"2,5\" "
+            "PreviewOptions.OutlineVisible=\"True\" PreviewOptions.ThumbnailVisible=\"True\" "
+            "PrintOptions.Copies=\"3\""_s));
         print(1);
         QVERIFY(m_previewShown);
         QVERIFY(!m_previewMaximized);
@@ -275,8 +274,9 @@ private slots:
 
     void damagedTemplateGoesToTheEnginesMessage()
     {
-        writeTemplate(QByteArray("<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-                                 "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"[Nonsense(1)]\"/>"));
+        writeTemplate(QByteArray(
+            "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+            "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"[Nonsense(1)]\"/>"));
         print(1);
         QVERIFY(m_errors.isEmpty());
         QVERIFY(!m_engineMessages.isEmpty());
@@ -314,18 +314,28 @@ private slots:
     void templateQueriesReadThroughTheirOwnConnection()
     {
         const QString path = m_tmp.filePath(u"vino.fdb"_s);
-        const QString xml = u"<TfrxReport><TfrxDataPage Name=\"Data\">"
-                            "<TfrxFIBDatabase Name=\"FIBDatabase1\" DatabaseName=\"%1\" LoginPrompt=\"False\" Params.Text=\"user_name=SYSDBA&#13;&#10;lc_ctype=WIN1251\"/>"
-                            "<TfrxFIBDatabase Name=\"Missing\" DatabaseName=\"%2\"/>"
-                            "<TfrxFIBQuery Name=\"FIBQuery1\" UserName=\"Fruits\" Database=\"FIBDatabase1\" SQL.Text=\"select name, shugar, cast('2026-01-02' as date) as d from plod order by name\"/>"
-                            "<TfrxFIBQuery Name=\"FIBQuery2\" UserName=\"Bad\" Database=\"FIBDatabase1\" SQL.Text=\"delete from plod\"/>"
-                            "<TfrxFIBQuery Name=\"FIBQuery3\" UserName=\"Sneaky\" Database=\"FIBDatabase1\" SQL.Text=\"select 1 from rdb$database; delete from plod\"/>"
-                            "<TfrxFIBQuery Name=\"FIBQuery4\" UserName=\"Nowhere\" Database=\"Missing\" SQL.Text=\"select 1 from rdb$database\"/>"
-                            "<TfrxFIBQuery Name=\"FIBQuery5\" UserName=\"NoDb\" SQL.Text=\"select 1 from rdb$database\"/>"
-                            "</TfrxDataPage><TfrxReportPage Name=\"Page1\">"
-                            "<TfrxMasterData Name=\"MD\" DataSetName=\"Fruits\" Height=\"20\" Top=\"0\">"
-                            "<TfrxMemoView Name=\"F\" Width=\"400\" Height=\"20\" Text=\"[Fruits.&#34;NAME&#34;] [Fruits.&#34;SHUGAR&#34;] [Fruits.&#34;D&#34;]\"/>"
-                            "</TfrxMasterData></TfrxReportPage></TfrxReport>"_s.arg(path, m_tmp.filePath(u"nope.fdb"_s));
+        const QString xml
+            = u"<TfrxReport><TfrxDataPage Name=\"Data\">"
+              "<TfrxFIBDatabase Name=\"FIBDatabase1\" DatabaseName=\"%1\" LoginPrompt=\"False\" "
+              "Params.Text=\"user_name=SYSDBA&#13;&#10;lc_ctype=WIN1251\"/>"
+              "<TfrxFIBDatabase Name=\"Missing\" DatabaseName=\"%2\"/>"
+              "<TfrxFIBQuery Name=\"FIBQuery1\" UserName=\"Fruits\" Database=\"FIBDatabase1\" "
+              "SQL.Text=\"select name, shugar, cast('2026-01-02' as date) as d from plod order by "
+              "name\"/>"
+              "<TfrxFIBQuery Name=\"FIBQuery2\" UserName=\"Bad\" Database=\"FIBDatabase1\" "
+              "SQL.Text=\"delete from plod\"/>"
+              "<TfrxFIBQuery Name=\"FIBQuery3\" UserName=\"Sneaky\" Database=\"FIBDatabase1\" "
+              "SQL.Text=\"select 1 from rdb$database; delete from plod\"/>"
+              "<TfrxFIBQuery Name=\"FIBQuery4\" UserName=\"Nowhere\" Database=\"Missing\" "
+              "SQL.Text=\"select 1 from rdb$database\"/>"
+              "<TfrxFIBQuery Name=\"FIBQuery5\" UserName=\"NoDb\" SQL.Text=\"select 1 from "
+              "rdb$database\"/>"
+              "</TfrxDataPage><TfrxReportPage Name=\"Page1\">"
+              "<TfrxMasterData Name=\"MD\" DataSetName=\"Fruits\" Height=\"20\" Top=\"0\">"
+              "<TfrxMemoView Name=\"F\" Width=\"400\" Height=\"20\" Text=\"[Fruits.&#34;NAME&#34;] "
+              "[Fruits.&#34;SHUGAR&#34;] [Fruits.&#34;D&#34;]\"/>"
+              "</TfrxMasterData></TfrxReportPage></TfrxReport>"_s.arg(
+                  path, m_tmp.filePath(u"nope.fdb"_s));
         QStringList messages;
         const Template t = readTemplate(xml.toUtf8(), messages);
         QVERIFY(messages.isEmpty());
@@ -358,7 +368,7 @@ private slots:
         db.setDatabaseName(path);
         db.open();
         journal::DataSet list, plod, printDs;
-        for (journal::DataSet *ds : {&list, &plod, &printDs})
+        for (journal::DataSet *ds : { &list, &plod, &printDs })
             ds->setDatabase(&db);
         journal::setBatchStatements(list, false);
         journal::setFruitStatements(plod);

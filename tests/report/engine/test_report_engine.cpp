@@ -60,14 +60,14 @@ const char *sampleTemplate = R"(<?xml version="1.0" encoding="utf-8" standalone=
 TableProvider batch(const QString &note = u"Короткая заметка"_s)
 {
     return TableProvider(u"IBTable1"_s,
-                         {u"ID"_s, u"PLODID"_s, u"NAME"_s, u"SHUGARALL"_s, u"DATABEG"_s, u"NOTE"_s},
-                         {{7, 1, u"Крыжовник 2026"_s, 1.23456, QDate(2026, 8, 14), note}});
+        { u"ID"_s, u"PLODID"_s, u"NAME"_s, u"SHUGARALL"_s, u"DATABEG"_s, u"NOTE"_s },
+        { { 7, 1, u"Крыжовник 2026"_s, 1.23456, QDate(2026, 8, 14), note } });
 }
 
 TableProvider fruits()
 {
-    return TableProvider(u"IBTable2"_s, {u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s},
-                         {{1, u"Крыжовник"_s, 2.0, 8.0}, {2, u"Яблоко"_s, 0.6, 10.0}});
+    return TableProvider(u"IBTable2"_s, { u"ID"_s, u"NAME"_s, u"KISLOTA"_s, u"SHUGAR"_s },
+        { { 1, u"Крыжовник"_s, 2.0, 8.0 }, { 2, u"Яблоко"_s, 0.6, 10.0 } });
 }
 
 // Expressions see one data set row and two report variables.
@@ -113,7 +113,7 @@ QByteArray wrapBands(const QString &bands, const QString &pageAttrs = QString())
 {
     return (u"<TfrxReport><Datasets><item DataSet=\"d1\" DataSetName=\"IBTable1\"/></Datasets>"
             "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "_s
-            + pageAttrs + u">"_s + bands + u"</TfrxReportPage></TfrxReport>"_s)
+        + pageAttrs + u">"_s + bands + u"</TfrxReportPage></TfrxReport>"_s)
         .toUtf8();
 }
 
@@ -124,10 +124,7 @@ class TestReportEngine : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installFontSubstitutions();
-    }
+    void initTestCase() { installFontSubstitutions(); }
 
     // --- template reading and writing -------------------------------------------------------
 
@@ -187,15 +184,18 @@ private slots:
         const Template back = readTemplate(writeTemplate(t), messages);
         QVERIFY(messages.isEmpty());
         QVERIFY(back == t);
-        QCOMPARE(back.root().findByName(u"Memo1"_s)->text(), u"две\nстроки & <знаки> \"кавычки\""_s);
+        QCOMPARE(
+            back.root().findByName(u"Memo1"_s)->text(), u"две\nстроки & <знаки> \"кавычки\""_s);
         QCOMPARE(back.root().findByName(u"Memo1"_s)->prop(u"Left"_s), u"1.5"_s);
     }
 
     void templateInWindowsEncodingIsRead()
     {
-        const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
-                                          "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-                                          "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"")
+        const QByteArray xml
+            = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                         "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" "
+                         "Height=\"20\">"
+                         "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"")
             + QByteArray("\xC2\xE8\xED\xEE") // "Вино" in Windows-1251
             + QByteArray("\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>");
         QStringList messages;
@@ -208,8 +208,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("messagePart");
-        QTest::newRow("cut off") << QByteArray("<TfrxReport><TfrxReportPage Name=\"P\">") << u"строка"_s;
-        QTest::newRow("not a report") << QByteArray("<html><body/></html>") << u"не является шаблоном"_s;
+        QTest::newRow("cut off") << QByteArray("<TfrxReport><TfrxReportPage Name=\"P\">")
+                                 << u"строка"_s;
+        QTest::newRow("not a report")
+            << QByteArray("<html><body/></html>") << u"не является шаблоном"_s;
         QTest::newRow("garbage") << QByteArray("\x01\x02 not xml") << u"Ошибка в шаблоне"_s;
     }
 
@@ -245,7 +247,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("error");
         QTest::newRow("field quoted") << u"IBTable1.\"NAME\""_s << u"Крыжовник 2026"_s << false;
-        QTest::newRow("field in angles") << u"<IBTable1.\"NAME\">"_s << u"Крыжовник 2026"_s << false;
+        QTest::newRow("field in angles")
+            << u"<IBTable1.\"NAME\">"_s << u"Крыжовник 2026"_s << false;
         QTest::newRow("field any case") << u"<ibtable1.\"name\">"_s << u"Крыжовник 2026"_s << false;
         QTest::newRow("field bare") << u"IBTable1.ID * 2"_s << u"14"_s << false;
         QTest::newRow("precedence") << u"1 + 2 * 3 - 4 / 2"_s << u"5"_s << false;
@@ -253,23 +256,37 @@ private slots:
         QTest::newRow("unary minus") << u"-<IBTable1.\"ID\"> + 10"_s << u"3"_s << false;
         QTest::newRow("div mod") << u"17 div 5 + 17 mod 5"_s << u"5"_s << false;
         QTest::newRow("float general") << u"10 / 4"_s << u"2,5"_s << false;
-        QTest::newRow("concat") << u"'Вино: ' + <IBTable1.\"NAME\">"_s << u"Вино: Крыжовник 2026"_s << false;
+        QTest::newRow("concat") << u"'Вино: ' + <IBTable1.\"NAME\">"_s << u"Вино: Крыжовник 2026"_s
+                                << false;
         QTest::newRow("concat number") << u"'№' + <IBTable1.\"ID\">"_s << u"№7"_s << false;
         QTest::newRow("quote in string") << u"'д''Артаньян'"_s << u"д'Артаньян"_s << false;
-        QTest::newRow("compare and") << u"IIF((<IBTable1.\"ID\"> > 5) and (1 <> 2), 'да', 'нет')"_s << u"да"_s << false;
-        QTest::newRow("compare C-like") << u"IIF(<IBTable1.\"ID\"> >= 7 and <IBTable1.\"ID\"> < 8, 'да', 'нет')"_s << u"да"_s << false;
+        QTest::newRow("compare and")
+            << u"IIF((<IBTable1.\"ID\"> > 5) and (1 <> 2), 'да', 'нет')"_s << u"да"_s << false;
+        QTest::newRow("compare C-like")
+            << u"IIF(<IBTable1.\"ID\"> >= 7 and <IBTable1.\"ID\"> < 8, 'да', 'нет')"_s << u"да"_s
+            << false;
         QTest::newRow("not") << u"IIF(not (1 = 2), 1, 0)"_s << u"1"_s << false;
         QTest::newRow("iif skips other branch") << u"IIF(1 = 1, 5, 1 / 0)"_s << u"5"_s << false;
-        QTest::newRow("null compare") << u"IIF(<IBTable1.\"NOTE\"> = Null, 'пусто', 'есть')"_s << u"есть"_s << false;
-        QTest::newRow("FormatFloat") << u"FormatFloat('#,##0.00', 1234567.891)"_s << u"1 234 567,89"_s << false;
+        QTest::newRow("null compare")
+            << u"IIF(<IBTable1.\"NOTE\"> = Null, 'пусто', 'есть')"_s << u"есть"_s << false;
+        QTest::newRow("FormatFloat")
+            << u"FormatFloat('#,##0.00', 1234567.891)"_s << u"1 234 567,89"_s << false;
         QTest::newRow("FormatFloat trim") << u"FormatFloat('0.###', 2.5)"_s << u"2,5"_s << false;
-        QTest::newRow("FormatDateTime") << u"FormatDateTime('d mmmm yyyy', <IBTable1.\"DATABEG\">)"_s << u"14 августа 2026"_s << false;
-        QTest::newRow("FormatDateTime month") << u"FormatDateTime('mmmm yyyy', <Date>)"_s << u"декабрь 2026"_s << false;
+        QTest::newRow("FormatDateTime")
+            << u"FormatDateTime('d mmmm yyyy', <IBTable1.\"DATABEG\">)"_s << u"14 августа 2026"_s
+            << false;
+        QTest::newRow("FormatDateTime month")
+            << u"FormatDateTime('mmmm yyyy', <Date>)"_s << u"декабрь 2026"_s << false;
         QTest::newRow("YearOf") << u"YearOf(<IBTable1.\"DATABEG\">)"_s << u"2026"_s << false;
-        QTest::newRow("date plus days") << u"<IBTable1.\"DATABEG\"> + 4"_s << u"18.08.2026"_s << false;
-        QTest::newRow("Copy Length") << u"Copy(<IBTable1.\"NAME\">, 1, 4) + IntToStr(Length('абв'))"_s << u"Крыж3"_s << false;
-        QTest::newRow("case") << u"UpperCase('вино') + LowerCase('ВИНО') + Trim('  x ')"_s << u"ВИНОвиноx"_s << false;
-        QTest::newRow("Round Int Frac") << u"Round(2.5) + Round(3.5) + Int(7.9) + Frac(0.25)"_s << u"13,25"_s << false;
+        QTest::newRow("date plus days")
+            << u"<IBTable1.\"DATABEG\"> + 4"_s << u"18.08.2026"_s << false;
+        QTest::newRow("Copy Length")
+            << u"Copy(<IBTable1.\"NAME\">, 1, 4) + IntToStr(Length('абв'))"_s << u"Крыж3"_s
+            << false;
+        QTest::newRow("case") << u"UpperCase('вино') + LowerCase('ВИНО') + Trim('  x ')"_s
+                              << u"ВИНОвиноx"_s << false;
+        QTest::newRow("Round Int Frac")
+            << u"Round(2.5) + Round(3.5) + Int(7.9) + Frac(0.25)"_s << u"13,25"_s << false;
         QTest::newRow("system variable") << u"<Page#> + 1"_s << u"4"_s << false;
         QTest::newRow("division by zero") << u"1 / 0"_s << QString() << true;
         QTest::newRow("unknown function") << u"Frobnicate(1)"_s << QString() << true;
@@ -298,11 +315,15 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<int>("style");
         QTest::newRow("default") << 0 << 1.0 << QColor(Qt::black) << int(Qt::SolidLine);
-        QTest::newRow("bottom, wide, red") << int(Frame::Bottom) << 2.5 << QColor(Qt::red) << int(Qt::SolidLine);
-        QTest::newRow("all, dashed") << int(Frame::All) << 1.0 << QColor(Qt::black) << int(Qt::DashLine);
+        QTest::newRow("bottom, wide, red")
+            << int(Frame::Bottom) << 2.5 << QColor(Qt::red) << int(Qt::SolidLine);
+        QTest::newRow("all, dashed")
+            << int(Frame::All) << 1.0 << QColor(Qt::black) << int(Qt::DashLine);
         QTest::newRow("dotted") << int(Frame::Left) << 1.0 << QColor(Qt::black) << int(Qt::DotLine);
-        QTest::newRow("dash-dot") << int(Frame::Top) << 1.0 << QColor(Qt::blue) << int(Qt::DashDotLine);
-        QTest::newRow("dash-dot-dot") << int(Frame::Right) << 0.5 << QColor(Qt::black) << int(Qt::DashDotDotLine);
+        QTest::newRow("dash-dot") << int(Frame::Top) << 1.0 << QColor(Qt::blue)
+                                  << int(Qt::DashDotLine);
+        QTest::newRow("dash-dot-dot")
+            << int(Frame::Right) << 0.5 << QColor(Qt::black) << int(Qt::DashDotDotLine);
     }
 
     void frameWrittenReadsBack()
@@ -335,8 +356,8 @@ private slots:
     // The names the designer writes are the names the engine reads, for every value.
     void alignmentAndShapeNamesReadBack()
     {
-        for (HAlign h : {HAlign::Left, HAlign::Right, HAlign::Center, HAlign::Justify})
-            for (VAlign v : {VAlign::Top, VAlign::Bottom, VAlign::Center}) {
+        for (HAlign h : { HAlign::Left, HAlign::Right, HAlign::Center, HAlign::Justify })
+            for (VAlign v : { VAlign::Top, VAlign::Bottom, VAlign::Center }) {
                 TemplateObject o(u"TfrxMemoView"_s);
                 o.setProp(u"HAlign"_s, templateName(h));
                 o.setProp(u"VAlign"_s, templateName(v));
@@ -345,8 +366,9 @@ private slots:
                 QCOMPARE(int(it.hAlign), int(h));
                 QCOMPARE(int(it.vAlign), int(v));
             }
-        for (ShapeKind k : {ShapeKind::Rectangle, ShapeKind::RoundRectangle, ShapeKind::Ellipse,
-                 ShapeKind::Triangle, ShapeKind::Diamond, ShapeKind::Diagonal1, ShapeKind::Diagonal2}) {
+        for (ShapeKind k : { ShapeKind::Rectangle, ShapeKind::RoundRectangle, ShapeKind::Ellipse,
+                 ShapeKind::Triangle, ShapeKind::Diamond, ShapeKind::Diagonal1,
+                 ShapeKind::Diagonal2 }) {
             TemplateObject o(u"TfrxShapeView"_s);
             o.setProp(u"Shape"_s, templateName(k));
             PreparedItem it;
@@ -378,7 +400,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         Context ctx;
-        const QString out = expandText(text, [&](const QString &e) { return defaultText(evaluateExpression(e, ctx), ru); });
+        const QString out = expandText(
+            text, [&](const QString &e) { return defaultText(evaluateExpression(e, ctx), ru); });
         QCOMPARE(out, expected);
         QVERIFY(ctx.errors.isEmpty());
     }
@@ -390,8 +413,10 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
         const int num = int(DisplayFormat::Kind::Numeric), dt = int(DisplayFormat::Kind::DateTime),
-                  text = int(DisplayFormat::Kind::Text), boolean = int(DisplayFormat::Kind::Boolean);
-        QTest::newRow("general") << QVariant(2.8571428571428572) << text << QString() << u"2,85714285714286"_s;
+                  text = int(DisplayFormat::Kind::Text),
+                  boolean = int(DisplayFormat::Kind::Boolean);
+        QTest::newRow("general") << QVariant(2.8571428571428572) << text << QString()
+                                 << u"2,85714285714286"_s;
         QTest::newRow("general 0.6") << QVariant(0.6) << text << QString() << u"0,6"_s;
         QTest::newRow("general integral") << QVariant(14.0) << text << QString() << u"14"_s;
         QTest::newRow("general big") << QVariant(1e15) << text << QString() << u"1E15"_s;
@@ -409,13 +434,19 @@ private slots:
         QTest::newRow("quoted literal") << QVariant(12.0) << num << u"0 'кг'"_s << u"12 кг"_s;
         QTest::newRow("text number") << QVariant(u"1,5"_s) << num << u"%2.2f"_s << u"1,50"_s;
         QTest::newRow("not a number") << QVariant(u"abc"_s) << num << u"%2.2f"_s << u"abc"_s;
-        QTest::newRow("date") << QVariant(QDate(2026, 3, 8)) << dt << u"dd.mm.yyyy"_s << u"08.03.2026"_s;
-        QTest::newRow("date long") << QVariant(QDate(2026, 3, 8)) << dt << u"d mmmm yyyy г."_s << u"8 марта 2026 г."_s;
-        QTest::newRow("date short month") << QVariant(QDate(2026, 3, 8)) << dt << u"dd/mm/yy"_s << u"08.03.26"_s;
-        QTest::newRow("weekday") << QVariant(QDate(2026, 12, 31)) << dt << u"dddd"_s << u"четверг"_s;
-        QTest::newRow("time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(7, 5, 9))) << dt << u"hh:mm:ss"_s << u"07:05:09"_s;
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 8)) << dt << u"dd.mm.yyyy"_s
+                              << u"08.03.2026"_s;
+        QTest::newRow("date long")
+            << QVariant(QDate(2026, 3, 8)) << dt << u"d mmmm yyyy г."_s << u"8 марта 2026 г."_s;
+        QTest::newRow("date short month")
+            << QVariant(QDate(2026, 3, 8)) << dt << u"dd/mm/yy"_s << u"08.03.26"_s;
+        QTest::newRow("weekday") << QVariant(QDate(2026, 12, 31)) << dt << u"dddd"_s
+                                 << u"четверг"_s;
+        QTest::newRow("time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(7, 5, 9))) << dt
+                              << u"hh:mm:ss"_s << u"07:05:09"_s;
         QTest::newRow("time nn") << QVariant(QTime(17, 45)) << dt << u"h:nn"_s << u"17:45"_s;
-        QTest::newRow("date default") << QVariant(QDate(2026, 3, 8)) << text << QString() << u"08.03.2026"_s;
+        QTest::newRow("date default")
+            << QVariant(QDate(2026, 3, 8)) << text << QString() << u"08.03.2026"_s;
         QTest::newRow("boolean") << QVariant(true) << boolean << u"Нет,Да"_s << u"Да"_s;
         QTest::newRow("boolean number") << QVariant(0) << boolean << u"Нет,Да"_s << u"Нет"_s;
     }
@@ -452,7 +483,7 @@ private slots:
         QStringList messages;
         PrepareOptions opt;
         opt.now = QDateTime(QDate(2026, 12, 31), QTime(12, 0));
-        const PreparedReport r = prepareReport(t, {&b, &f}, messages, opt);
+        const PreparedReport r = prepareReport(t, { &b, &f }, messages, opt);
         QCOMPARE(int(r.pages.size()), 1);
         const PreparedPage &p = r.pages[0];
         QCOMPARE(p.size.toSize(), QSize(794, 1123));
@@ -485,53 +516,69 @@ private slots:
     void engineCases_data()
     {
         QTest::addColumn<QString>("bands");
-        QTest::addColumn<int>("batchRows");   // rows of IBTable1
-        QTest::addColumn<int>("fruitRow");    // current row of IBTable2, -1 none
+        QTest::addColumn<int>("batchRows"); // rows of IBTable1
+        QTest::addColumn<int>("fruitRow"); // current row of IBTable2, -1 none
         QTest::addColumn<int>("pages");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
 
-        const QString master = u"<TfrxMasterData Name=\"MasterData1\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\">"
-                               "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"Партия [IBTable1.&#34;ID&#34;]\"/>"
+        const QString master = u"<TfrxMasterData Name=\"MasterData1\" DataSetName=\"IBTable1\" "
+                               u"Height=\"30\" Top=\"100\">"
+                               "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"Партия "
+                               "[IBTable1.&#34;ID&#34;]\"/>"
                                "</TfrxMasterData>"_s;
-        const QString header = u"<TfrxHeader Name=\"Header1\" Height=\"20\" Top=\"80\"><TfrxMemoView Name=\"H\" Width=\"300\" Height=\"20\" Text=\"Шапка\"/></TfrxHeader>"_s;
-        const QString footer = u"<TfrxFooter Name=\"Footer1\" Height=\"20\" Top=\"150\"><TfrxMemoView Name=\"F\" Width=\"300\" Height=\"20\" Text=\"Итого [SUM(&#60;IBTable1.&#34;ID&#34;&#62;, MasterData1)] из [COUNT(MasterData1)]\"/></TfrxFooter>"_s;
-        const QString fruitMemo = u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"10\"><TfrxMemoView Name=\"P\" Width=\"300\" Height=\"20\" Text=\"Плод:[IBTable2.&#34;NAME&#34;];\"/></TfrxReportTitle>"_s;
+        const QString header
+            = u"<TfrxHeader Name=\"Header1\" Height=\"20\" Top=\"80\"><TfrxMemoView Name=\"H\" Width=\"300\" Height=\"20\" Text=\"Шапка\"/></TfrxHeader>"_s;
+        const QString footer
+            = u"<TfrxFooter Name=\"Footer1\" Height=\"20\" Top=\"150\"><TfrxMemoView Name=\"F\" Width=\"300\" Height=\"20\" Text=\"Итого [SUM(&#60;IBTable1.&#34;ID&#34;&#62;, MasterData1)] из [COUNT(MasterData1)]\"/></TfrxFooter>"_s;
+        const QString fruitMemo
+            = u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"10\"><TfrxMemoView Name=\"P\" Width=\"300\" Height=\"20\" Text=\"Плод:[IBTable2.&#34;NAME&#34;];\"/></TfrxReportTitle>"_s;
 
-        QTest::newRow("empty IBTable1: band and header not printed")
-            << header + master + footer << 0 << 0 << 1 << QStringList() << QStringList{u"Шапка"_s, u"Партия"_s};
+        QTest::newRow("empty IBTable1: band and header not printed") << header + master
+                + footer << 0 << 0 << 1 << QStringList() << QStringList{ u"Шапка"_s, u"Партия"_s };
         QTest::newRow("rows with header and aggregates")
-            << header + master + footer << 3 << 0 << 1 << QStringList{u"Шапка"_s, u"Партия 1"_s, u"Партия 3"_s, u"Итого 6 из 3"_s}
+            << header + master + footer << 3 << 0 << 1
+            << QStringList{ u"Шапка"_s, u"Партия 1"_s, u"Партия 3"_s, u"Итого 6 из 3"_s }
             << QStringList();
-        QTest::newRow("fruit at its row") << fruitMemo << 1 << 1 << 1 << QStringList{u"Плод:Яблоко;"_s} << QStringList();
-        QTest::newRow("unmatched fruit prints empty") << fruitMemo << 1 << -1 << 1 << QStringList{u"Плод:;"_s}
-                                                      << QStringList{u"Плод:Крыжовник;"_s};
-        QTest::newRow("many rows break pages") << master << 60 << 0 << 2 << QStringList{u"Партия 60"_s} << QStringList();
+        QTest::newRow("fruit at its row")
+            << fruitMemo << 1 << 1 << 1 << QStringList{ u"Плод:Яблоко;"_s } << QStringList();
+        QTest::newRow("unmatched fruit prints empty")
+            << fruitMemo << 1 << -1 << 1 << QStringList{ u"Плод:;"_s }
+            << QStringList{ u"Плод:Крыжовник;"_s };
+        QTest::newRow("many rows break pages")
+            << master << 60 << 0 << 2 << QStringList{ u"Партия 60"_s } << QStringList();
         QTest::newRow("total pages")
-            << master + u"<TfrxPageFooter Name=\"PF\" Height=\"20\" Top=\"900\"><TfrxMemoView Name=\"N\" Width=\"300\" Height=\"20\" Text=\"[Page#]/[TotalPages#]\"/></TfrxPageFooter>"_s
-            << 60 << 0 << 2 << QStringList{u"1/2"_s, u"2/2"_s} << QStringList{u"1/1"_s};
+            << master
+                + u"<TfrxPageFooter Name=\"PF\" Height=\"20\" Top=\"900\"><TfrxMemoView Name=\"N\" Width=\"300\" Height=\"20\" Text=\"[Page#]/[TotalPages#]\"/></TfrxPageFooter>"_s
+            << 60 << 0 << 2 << QStringList{ u"1/2"_s, u"2/2"_s } << QStringList{ u"1/1"_s };
         QTest::newRow("page header each page")
-            << u"<TfrxPageHeader Name=\"PH\" Height=\"20\" Top=\"0\"><TfrxMemoView Name=\"PHM\" Width=\"300\" Height=\"20\" Text=\"Журнал, с. [Page#]\"/></TfrxPageHeader>"_s + master
-            << 60 << 0 << 2 << QStringList{u"Журнал, с. 1"_s, u"Журнал, с. 2"_s} << QStringList();
+            << u"<TfrxPageHeader Name=\"PH\" Height=\"20\" Top=\"0\"><TfrxMemoView Name=\"PHM\" Width=\"300\" Height=\"20\" Text=\"Журнал, с. [Page#]\"/></TfrxPageHeader>"_s
+                + master
+            << 60 << 0 << 2 << QStringList{ u"Журнал, с. 1"_s, u"Журнал, с. 2"_s } << QStringList();
         QTest::newRow("summary after data")
-            << master + u"<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"300\"><TfrxMemoView Name=\"SM\" Width=\"300\" Height=\"20\" Text=\"Конец\"/></TfrxReportSummary>"_s
-            << 2 << 0 << 1 << QStringList{u"Конец"_s} << QStringList();
+            << master
+                + u"<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"300\"><TfrxMemoView Name=\"SM\" Width=\"300\" Height=\"20\" Text=\"Конец\"/></TfrxReportSummary>"_s
+            << 2 << 0 << 1 << QStringList{ u"Конец"_s } << QStringList();
         QTest::newRow("child band follows")
             << u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\" Child=\"Child1\"/><TfrxChild Name=\"Child1\" Height=\"20\" Top=\"40\"><TfrxMemoView Name=\"C\" Width=\"300\" Height=\"20\" Text=\"Дочерний\"/></TfrxChild>"_s
-            << 1 << 0 << 1 << QStringList{u"Дочерний"_s} << QStringList();
+            << 1 << 0 << 1 << QStringList{ u"Дочерний"_s } << QStringList();
         QTest::newRow("band filter and line numbers")
-            << u"<TfrxMasterData Name=\"MasterData1\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\" Filter=\"&#60;IBTable1.&#34;ID&#34;&#62; mod 2 = 0\">"
-                   "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"[Line#]: [IBTable1.&#34;ID&#34;]\"/></TfrxMasterData>"_s
-                   + footer
-            << 5 << 0 << 1 << QStringList{u"1: 2"_s, u"2: 4"_s, u"Итого 6 из 2"_s} << QStringList{u": 1"_s, u": 3"_s, u": 5"_s};
+            << u"<TfrxMasterData Name=\"MasterData1\" DataSetName=\"IBTable1\" Height=\"30\" "
+               u"Top=\"100\" Filter=\"&#60;IBTable1.&#34;ID&#34;&#62; mod 2 = 0\">"
+               "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"[Line#]: [IBTable1.&#34;ID&#34;]\"/></TfrxMasterData>"_s
+                + footer
+            << 5 << 0 << 1 << QStringList{ u"1: 2"_s, u"2: 4"_s, u"Итого 6 из 2"_s }
+            << QStringList{ u": 1"_s, u": 3"_s, u": 5"_s };
         QTest::newRow("invisible object")
             << u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\"><TfrxMemoView Name=\"X\" Visible=\"False\" Width=\"300\" Height=\"20\" Text=\"Скрыто\"/></TfrxReportTitle>"_s
-            << 1 << 0 << 1 << QStringList() << QStringList{u"Скрыто"_s};
+            << 1 << 0 << 1 << QStringList() << QStringList{ u"Скрыто"_s };
         QTest::newRow("group header and footer")
             << u"<TfrxGroupHeader Name=\"G\" Height=\"20\" Top=\"90\" Condition=\"IBTable1.&#34;ID&#34; div 2\"><TfrxMemoView Name=\"GH\" Width=\"300\" Height=\"20\" Text=\"Группа [IBTable1.&#34;ID&#34; div 2]\"/></TfrxGroupHeader>"_s
-                   + master
-                   + u"<TfrxGroupFooter Name=\"GF\" Height=\"20\" Top=\"200\"><TfrxMemoView Name=\"GFM\" Width=\"300\" Height=\"20\" Text=\"Сумма [SUM(&#60;IBTable1.&#34;ID&#34;&#62;, MasterData1)]\"/></TfrxGroupFooter>"_s
-            << 4 << 0 << 1 << QStringList{u"Группа 0"_s, u"Группа 1"_s, u"Группа 2"_s, u"Сумма 1"_s, u"Сумма 5"_s, u"Сумма 4"_s}
+                + master
+                + u"<TfrxGroupFooter Name=\"GF\" Height=\"20\" Top=\"200\"><TfrxMemoView Name=\"GFM\" Width=\"300\" Height=\"20\" Text=\"Сумма [SUM(&#60;IBTable1.&#34;ID&#34;&#62;, MasterData1)]\"/></TfrxGroupFooter>"_s
+            << 4 << 0 << 1
+            << QStringList{ u"Группа 0"_s, u"Группа 1"_s, u"Группа 2"_s, u"Сумма 1"_s, u"Сумма 5"_s,
+                   u"Сумма 4"_s }
             << QStringList();
     }
 
@@ -546,12 +593,12 @@ private slots:
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
         QVERIFY(messages.isEmpty());
-        TableProvider b(u"IBTable1"_s, {u"ID"_s});
+        TableProvider b(u"IBTable1"_s, { u"ID"_s });
         for (int i = 1; i <= batchRows; ++i)
-            b.addRow({i});
+            b.addRow({ i });
         TableProvider f = fruits();
         f.setCurrentRow(fruitRow);
-        const PreparedReport r = prepareReport(t, {&b, &f}, messages);
+        const PreparedReport r = prepareReport(t, { &b, &f }, messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QCOMPARE(int(r.pages.size()), pages);
         QStringList all;
@@ -572,13 +619,16 @@ private slots:
         QStringList lines;
         for (int i = 1; i <= 200; ++i)
             lines.append(QStringLiteral("строка %1").arg(i));
-        const QString bands = u"<TfrxMasterData Name=\"MD\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\" Stretched=\"True\" AllowSplit=\"True\">"
-                              "<TfrxMemoView Name=\"Note\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"[IBTable1.&#34;NOTE&#34;]\" Frame.Typ=\"15\"/>"
-                              "</TfrxMasterData>"_s;
+        const QString bands
+            = u"<TfrxMasterData Name=\"MD\" DataSetName=\"IBTable1\" Height=\"30\" Top=\"100\" "
+              u"Stretched=\"True\" AllowSplit=\"True\">"
+              "<TfrxMemoView Name=\"Note\" Width=\"300\" Height=\"20\" "
+              "StretchMode=\"smActualHeight\" Text=\"[IBTable1.&#34;NOTE&#34;]\" Frame.Typ=\"15\"/>"
+              "</TfrxMasterData>"_s;
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
-        TableProvider b(u"IBTable1"_s, {u"NOTE"_s}, {{lines.join(u'\n')}});
-        const PreparedReport r = prepareReport(t, {&b}, messages);
+        TableProvider b(u"IBTable1"_s, { u"NOTE"_s }, { { lines.join(u'\n') } });
+        const PreparedReport r = prepareReport(t, { &b }, messages);
         QVERIFY(messages.isEmpty());
         QVERIFY(r.pages.size() >= 2);
         QStringList printed;
@@ -594,18 +644,24 @@ private slots:
 
     void objectsBelowAStretchedMemoMoveDown()
     {
-        const QString bands = u"<TfrxMasterData Name=\"MD\" DataSetName=\"IBTable1\" Height=\"60\" Top=\"0\" Stretched=\"True\">"
-                              "<TfrxMemoView Name=\"Note\" Width=\"200\" Height=\"20\" StretchMode=\"smActualHeight\" Text=\"[IBTable1.&#34;NOTE&#34;]\"/>"
-                              "<TfrxMemoView Name=\"Below\" Top=\"30\" Width=\"100\" Height=\"20\" Text=\"под\"/>"
-                              "<TfrxMemoView Name=\"Fixed\" Top=\"30\" Left=\"100\" Width=\"50\" Height=\"20\" ShiftMode=\"smDontShift\" Text=\"на месте\"/>"
-                              "<TfrxMemoView Name=\"Beside\" Top=\"30\" Left=\"300\" Width=\"100\" Height=\"20\" Text=\"сбоку\"/>"
-                              "<TfrxMemoView Name=\"After\" Top=\"0\" Width=\"10\" Height=\"10\" Left=\"500\" Text=\"x\"/>"
-                              "</TfrxMasterData>"
-                              "<TfrxFooter Name=\"F\" Height=\"20\" Top=\"100\"><TfrxMemoView Name=\"FM\" Width=\"100\" Height=\"20\" Text=\"конец\"/></TfrxFooter>"_s;
+        const QString bands
+            = u"<TfrxMasterData Name=\"MD\" DataSetName=\"IBTable1\" Height=\"60\" Top=\"0\" "
+              u"Stretched=\"True\">"
+              "<TfrxMemoView Name=\"Note\" Width=\"200\" Height=\"20\" "
+              "StretchMode=\"smActualHeight\" Text=\"[IBTable1.&#34;NOTE&#34;]\"/>"
+              "<TfrxMemoView Name=\"Below\" Top=\"30\" Width=\"100\" Height=\"20\" Text=\"под\"/>"
+              "<TfrxMemoView Name=\"Fixed\" Top=\"30\" Left=\"100\" Width=\"50\" Height=\"20\" "
+              "ShiftMode=\"smDontShift\" Text=\"на месте\"/>"
+              "<TfrxMemoView Name=\"Beside\" Top=\"30\" Left=\"300\" Width=\"100\" Height=\"20\" "
+              "Text=\"сбоку\"/>"
+              "<TfrxMemoView Name=\"After\" Top=\"0\" Width=\"10\" Height=\"10\" Left=\"500\" "
+              "Text=\"x\"/>"
+              "</TfrxMasterData>"
+              "<TfrxFooter Name=\"F\" Height=\"20\" Top=\"100\"><TfrxMemoView Name=\"FM\" Width=\"100\" Height=\"20\" Text=\"конец\"/></TfrxFooter>"_s;
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
-        TableProvider b(u"IBTable1"_s, {u"NOTE"_s}, {{u"один\nдва\nтри\nчетыре\nпять"_s}});
-        const PreparedReport r = prepareReport(t, {&b}, messages);
+        TableProvider b(u"IBTable1"_s, { u"NOTE"_s }, { { u"один\nдва\nтри\nчетыре\nпять"_s } });
+        const PreparedReport r = prepareReport(t, { &b }, messages);
         const PreparedPage &p = r.pages[0];
         const PreparedItem *note = findItem(p, u"Note"_s);
         const double grown = note->rect.height() - 20;
@@ -619,11 +675,15 @@ private slots:
 
     void wordWrapAndAlignment()
     {
-        const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
-                              "<TfrxMemoView Name=\"W\" Width=\"120\" Height=\"100\" HAlign=\"haRight\" VAlign=\"vaBottom\" Text=\"много разных слов в одной длинной строке\"/>"
-                              "<TfrxMemoView Name=\"A\" Width=\"10\" Height=\"20\" AutoWidth=\"True\" Text=\"растянутый текст\"/>"
-                              "<TfrxMemoView Name=\"J\" Top=\"100\" Width=\"120\" Height=\"100\" HAlign=\"haBlock\" Text=\"много разных слов в одной длинной строке\"/>"
-                              "</TfrxReportTitle>"_s;
+        const QString bands
+            = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
+              "<TfrxMemoView Name=\"W\" Width=\"120\" Height=\"100\" HAlign=\"haRight\" "
+              "VAlign=\"vaBottom\" Text=\"много разных слов в одной длинной строке\"/>"
+              "<TfrxMemoView Name=\"A\" Width=\"10\" Height=\"20\" AutoWidth=\"True\" "
+              "Text=\"растянутый текст\"/>"
+              "<TfrxMemoView Name=\"J\" Top=\"100\" Width=\"120\" Height=\"100\" "
+              "HAlign=\"haBlock\" Text=\"много разных слов в одной длинной строке\"/>"
+              "</TfrxReportTitle>"_s;
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
         const PreparedReport r = prepareReport(t, {}, messages);
@@ -655,43 +715,60 @@ private slots:
     {
         QFETCH(QString, pageAttrs);
         QFETCH(bool, titleFirst);
-        const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"30\" Top=\"10\"><TfrxMemoView Name=\"TM\" Width=\"100\" Height=\"20\" Text=\"t\"/></TfrxReportTitle>"
-                              "<TfrxPageHeader Name=\"H\" Height=\"20\" Top=\"50\"><TfrxMemoView Name=\"HM\" Width=\"100\" Height=\"20\" Text=\"h\"/></TfrxPageHeader>"_s;
+        const QString bands
+            = u"<TfrxReportTitle Name=\"T\" Height=\"30\" Top=\"10\"><TfrxMemoView Name=\"TM\" "
+              u"Width=\"100\" Height=\"20\" Text=\"t\"/></TfrxReportTitle>"
+              "<TfrxPageHeader Name=\"H\" Height=\"20\" Top=\"50\"><TfrxMemoView Name=\"HM\" Width=\"100\" Height=\"20\" Text=\"h\"/></TfrxPageHeader>"_s;
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands, pageAttrs), messages);
         const PreparedReport r = prepareReport(t, {}, messages);
-        QCOMPARE(findItem(r.pages[0], u"TM"_s)->rect.top() < findItem(r.pages[0], u"HM"_s)->rect.top(), titleFirst);
+        QCOMPARE(
+            findItem(r.pages[0], u"TM"_s)->rect.top() < findItem(r.pages[0], u"HM"_s)->rect.top(),
+            titleFirst);
     }
 
     void memoOptions_data()
     {
         QTest::addColumn<QString>("attrs");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("data field with format") << u"DataSetName=\"IBTable1\" DataField=\"SHUGARALL\" DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.3f\""_s << u"1,235"_s;
-        QTest::newRow("data field date") << u"DataSet=\"frxDBDataset1\" DataField=\"DATABEG\""_s << u"14.08.2026"_s;
-        QTest::newRow("format tag") << u"Text=\"[IBTable1.&#34;SHUGARALL&#34; #n%2.1f] кг\""_s << u"1,2 кг"_s;
-        QTest::newRow("date tag") << u"Text=\"[IBTable1.&#34;DATABEG&#34; #dd mmmm]\""_s << u"14 августа"_s;
-        QTest::newRow("hide zeros") << u"HideZeros=\"True\" Text=\"[0]|[IBTable1.&#34;ID&#34; - 7]|[1]\""_s << u"||1"_s;
-        QTest::newRow("no expressions") << u"AllowExpressions=\"False\" Text=\"[Page#]\""_s << u"[Page#]"_s;
-        QTest::newRow("other delimiters") << u"ExpressionDelimiters=\"&#60;%,%&#62;\" Text=\"[не выражение] &#60;%1+1%&#62;\""_s << u"[не выражение] 2"_s;
-        QTest::newRow("report variable") << u"Text=\"[Greeting]\""_s << u"Здравствуйте, Крыжовник 2026"_s;
+        QTest::newRow("data field with format")
+            << u"DataSetName=\"IBTable1\" DataField=\"SHUGARALL\" DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.3f\""_s
+            << u"1,235"_s;
+        QTest::newRow("data field date")
+            << u"DataSet=\"frxDBDataset1\" DataField=\"DATABEG\""_s << u"14.08.2026"_s;
+        QTest::newRow("format tag")
+            << u"Text=\"[IBTable1.&#34;SHUGARALL&#34; #n%2.1f] кг\""_s << u"1,2 кг"_s;
+        QTest::newRow("date tag") << u"Text=\"[IBTable1.&#34;DATABEG&#34; #dd mmmm]\""_s
+                                  << u"14 августа"_s;
+        QTest::newRow("hide zeros")
+            << u"HideZeros=\"True\" Text=\"[0]|[IBTable1.&#34;ID&#34; - 7]|[1]\""_s << u"||1"_s;
+        QTest::newRow("no expressions")
+            << u"AllowExpressions=\"False\" Text=\"[Page#]\""_s << u"[Page#]"_s;
+        QTest::newRow("other delimiters")
+            << u"ExpressionDelimiters=\"&#60;%,%&#62;\" Text=\"[не выражение] &#60;%1+1%&#62;\""_s
+            << u"[не выражение] 2"_s;
+        QTest::newRow("report variable")
+            << u"Text=\"[Greeting]\""_s << u"Здравствуйте, Крыжовник 2026"_s;
     }
 
     void memoOptions()
     {
         QFETCH(QString, attrs);
         QFETCH(QString, expected);
-        const QByteArray xml = (u"<TfrxReport><Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"IBTable1\"/></Datasets>"
-                                "<Variables><item Name=\" Вино\"/><item Name=\"Greeting\" Value=\"'Здравствуйте, ' + &#60;IBTable1.&#34;NAME&#34;&#62;\"/></Variables>"
-                                "<TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-                                "<TfrxMemoView Name=\"M\" Width=\"400\" Height=\"20\" "_s
-                                + attrs + u"/></TfrxReportTitle></TfrxReportPage></TfrxReport>"_s)
-                                   .toUtf8();
+        const QByteArray xml
+            = (u"<TfrxReport><Datasets><item DataSet=\"frxDBDataset1\" "
+               u"DataSetName=\"IBTable1\"/></Datasets>"
+               "<Variables><item Name=\" Вино\"/><item Name=\"Greeting\" Value=\"'Здравствуйте, ' "
+               "+ &#60;IBTable1.&#34;NAME&#34;&#62;\"/></Variables>"
+               "<TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+               "<TfrxMemoView Name=\"M\" Width=\"400\" Height=\"20\" "_s
+                + attrs + u"/></TfrxReportTitle></TfrxReportPage></TfrxReport>"_s)
+                  .toUtf8();
         QStringList messages;
         const Template t = readTemplate(xml, messages);
         QVERIFY(messages.isEmpty());
         TableProvider b = batch();
-        const PreparedReport r = prepareReport(t, {&b}, messages);
+        const PreparedReport r = prepareReport(t, { &b }, messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QCOMPARE(findItem(r.pages[0], u"M"_s)->text, expected);
     }
@@ -709,11 +786,14 @@ private slots:
         QFETCH(int, id);
         QFETCH(bool, highlighted);
         QStringList messages;
-        const Template t = readTemplate(wrapBands(u"<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" "
-                                                  "Highlight.Condition=\"&#60;IBTable1.&#34;ID&#34;&#62; &#62; 5\" Highlight.Color=\"255\" Highlight.Font.Color=\"16777215\" Highlight.Font.Style=\"1\" Text=\"[IBTable1.&#34;ID&#34;]\"/></TfrxReportTitle>"_s),
-                                        messages);
-        TableProvider b(u"IBTable1"_s, {u"ID"_s}, {{id}});
-        const PreparedReport r = prepareReport(t, {&b}, messages);
+        const Template t = readTemplate(
+            wrapBands(
+                u"<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" Width=\"100\" "
+                u"Height=\"20\" "
+                "Highlight.Condition=\"&#60;IBTable1.&#34;ID&#34;&#62; &#62; 5\" Highlight.Color=\"255\" Highlight.Font.Color=\"16777215\" Highlight.Font.Style=\"1\" Text=\"[IBTable1.&#34;ID&#34;]\"/></TfrxReportTitle>"_s),
+            messages);
+        TableProvider b(u"IBTable1"_s, { u"ID"_s }, { { id } });
+        const PreparedReport r = prepareReport(t, { &b }, messages);
         const PreparedItem *m = findItem(r.pages[0], u"M"_s);
         QCOMPARE(m->fill == QColor(Qt::red), highlighted);
         QCOMPARE(m->textColor == QColor(Qt::white), highlighted);
@@ -723,7 +803,10 @@ private slots:
     void missingDataSetIsReported()
     {
         QStringList messages;
-        const Template t = readTemplate(wrapBands(u"<TfrxMasterData Name=\"MD\" DataSetName=\"Query9\" Height=\"30\" Top=\"0\"/>"_s), messages);
+        const Template t = readTemplate(
+            wrapBands(
+                u"<TfrxMasterData Name=\"MD\" DataSetName=\"Query9\" Height=\"30\" Top=\"0\"/>"_s),
+            messages);
         const PreparedReport r = prepareReport(t, {}, messages);
         QCOMPARE(int(r.pages.size()), 1);
         QVERIFY(messages.join(u'\n').contains(u"Query9"_s));
@@ -732,9 +815,10 @@ private slots:
     void pageSettingsOverrideTheTemplate()
     {
         QStringList messages;
-        const Template t = readTemplate(wrapBands(u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\"/>"_s,
-                                                  u"LeftMargin=\"20\" Orientation=\"poPortrait\""_s),
-                                        messages);
+        const Template t
+            = readTemplate(wrapBands(u"<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"0\"/>"_s,
+                               u"LeftMargin=\"20\" Orientation=\"poPortrait\""_s),
+                messages);
         PrepareOptions opt;
         QCOMPARE(prepareReport(t, {}, messages, opt).pages[0].margins.left(), 20 * 96 / 25.4);
         opt.overridePage = true;
@@ -755,7 +839,8 @@ private slots:
         QTest::newRow("comment first") << u"/* список */ SELECT ID FROM PLOD;"_s << true;
         QTest::newRow("cte") << u"with x as (select 1 from rdb$database) select * from x"_s << true;
         QTest::newRow("delete") << u"delete from PLOD"_s << false;
-        QTest::newRow("two statements") << u"select 1 from rdb$database; delete from PLOD"_s << false;
+        QTest::newRow("two statements")
+            << u"select 1 from rdb$database; delete from PLOD"_s << false;
         QTest::newRow("procedure") << u"execute procedure P"_s << false;
     }
 
@@ -772,10 +857,12 @@ private slots:
     {
         QTest::addColumn<bool>("fruitKnown");
         QTest::addColumn<QString>("note");
-        QTest::newRow("full batch") << true << u"Ягоды собраны после дождя, кислые; брожение бурное первые три дня."_s;
+        QTest::newRow("full batch")
+            << true << u"Ягоды собраны после дождя, кислые; брожение бурное первые три дня."_s;
         QTest::newRow("fruit not in directory, no note") << false << QString();
         // the longest note the journal keeps still leaves the card on one page
-        QTest::newRow("longest note") << true << QString(u"Долгое брожение, "_s).repeated(12).left(200);
+        QTest::newRow("longest note")
+            << true << QString(u"Долгое брожение, "_s).repeated(12).left(200);
     }
 
     void shippedCardShowsTheBatchOnOnePage()
@@ -783,28 +870,33 @@ private slots:
         QFETCH(bool, fruitKnown);
         QFETCH(QString, note);
         QStringList messages;
-        const Template t = readTemplateFile(QString::fromLocal8Bit(qgetenv("BRODILO_SOURCE_DIR")) + u"/report/templates/note.fr3"_s, messages);
+        const Template t = readTemplateFile(
+            QString::fromLocal8Bit(qgetenv("BRODILO_SOURCE_DIR")) + u"/report/templates/note.fr3"_s,
+            messages);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         TableProvider b(u"IBTable1"_s,
-                        {u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s, u"PLODVOLUME"_s,
-                         u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s, u"SHUGARALL"_s, u"SHUGARFIRST"_s,
-                         u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s, u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s,
-                         u"MYEAR"_s, u"MPLOD"_s},
-                        {{42, 1, 8.0, 2.0, u"Крыжовенное сухое"_s, QDate(2026, 7, 20), 12.0, 8.5, 24.2857142857, 0.7, 15.7857142857,
-                          4.5, 2.25, QDate(2026, 7, 24), 2.25, QDate(2026, 9, 2), QVariant(QMetaType(QMetaType::QDate)), 21.5,
-                          note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(note), 14.0, 2026, u"Крыжовник"_s}});
+            { u"ID"_s, u"PLODID"_s, u"SHUGARPLOD"_s, u"KISLOTAPLOD"_s, u"NAME"_s, u"DATABEG"_s,
+                u"PLODVOLUME"_s, u"SUSLOVOLUME"_s, u"SUSLOFINAL"_s, u"KISLOTAVINO"_s, u"WATER"_s,
+                u"SHUGARALL"_s, u"SHUGARFIRST"_s, u"DATALAST"_s, u"SHUGARLAST"_s, u"DATAOSADOK"_s,
+                u"DATAEND"_s, u"VINOVOLUME"_s, u"NOTE"_s, u"GRADUS"_s, u"MYEAR"_s, u"MPLOD"_s },
+            { { 42, 1, 8.0, 2.0, u"Крыжовенное сухое"_s, QDate(2026, 7, 20), 12.0, 8.5,
+                24.2857142857, 0.7, 15.7857142857, 4.5, 2.25, QDate(2026, 7, 24), 2.25,
+                QDate(2026, 9, 2), QVariant(QMetaType(QMetaType::QDate)), 21.5,
+                note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(note), 14.0,
+                2026, u"Крыжовник"_s } });
         TableProvider f = fruits();
         f.setCurrentRow(fruitKnown ? 0 : -1);
         PrepareOptions opt;
         opt.now = QDateTime(QDate(2026, 12, 31), QTime(10, 0));
-        const PreparedReport r = prepareReport(t, {&b, &f}, messages, opt);
+        const PreparedReport r = prepareReport(t, { &b, &f }, messages, opt);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QCOMPARE(int(r.pages.size()), 1);
         QString all = itemTexts(r.pages[0]).join(u'|');
         all.replace(QChar(0x00A0), u' ');
-        for (const QString &s : {u"Крыжовенное сухое"_s, u"Крыжовник · урожай 2026 года"_s, u"№ 42"_s,
-                                 u"Поставлено на брожение 20 июля 2026 г."_s, u"15,786"_s, u"24,286"_s, u"24.07.2026"_s,
-                                 u"02.09.2026"_s, u"21,5 л"_s, u"страница 1 из 1"_s, u"Напечатано 31.12.2026"_s})
+        for (const QString &s : { u"Крыжовенное сухое"_s, u"Крыжовник · урожай 2026 года"_s,
+                 u"№ 42"_s, u"Поставлено на брожение 20 июля 2026 г."_s, u"15,786"_s, u"24,286"_s,
+                 u"24.07.2026"_s, u"02.09.2026"_s, u"21,5 л"_s, u"страница 1 из 1"_s,
+                 u"Напечатано 31.12.2026"_s })
             QVERIFY2(all.contains(s), qPrintable(s + u" not in "_s + all));
         QVERIFY(all.contains(fruitKnown ? u"8 / 2"_s : u"нет в справочнике"_s));
         QVERIFY(all.contains(note.isEmpty() ? u"Примечаний нет."_s : note));
@@ -812,7 +904,8 @@ private slots:
         const PreparedPage &p = r.pages[0];
         const QRectF area = p.printableRect().adjusted(-1, -1, 1, 1);
         for (const PreparedItem &it : p.items)
-            QVERIFY2(area.contains(it.rect.topLeft()) && area.contains(it.rect.bottomRight()), qPrintable(it.sourceName));
+            QVERIFY2(area.contains(it.rect.topLeft()) && area.contains(it.rect.bottomRight()),
+                qPrintable(it.sourceName));
 
         if (const QByteArray out = qgetenv("BRODILO_CARD_PDF"); !out.isEmpty() && fruitKnown) {
             QPdfWriter pdf(QString::fromLocal8Bit(out));
@@ -831,7 +924,7 @@ private slots:
         const Template t = parse(sampleTemplate);
         TableProvider b = batch(), f = fruits();
         QStringList messages;
-        const PreparedReport r = prepareReport(t, {&b, &f}, messages);
+        const PreparedReport r = prepareReport(t, { &b, &f }, messages);
         const PreparedReport back = readPrepared(writePrepared(r), messages);
         QCOMPARE(back.pages.size(), r.pages.size());
         QCOMPARE(back.title, r.title);
@@ -882,7 +975,8 @@ private slots:
     void turnedTextStaysInItsBox()
     {
         const QString bands = u"<TfrxReportTitle Name=\"T\" Height=\"200\" Top=\"0\">"
-                              "<TfrxMemoView Name=\"R\" Left=\"100\" Width=\"30\" Height=\"160\" Rotation=\"90\" Font.Height=\"-16\" Text=\"Снизу вверх\"/>"
+                              "<TfrxMemoView Name=\"R\" Left=\"100\" Width=\"30\" Height=\"160\" "
+                              "Rotation=\"90\" Font.Height=\"-16\" Text=\"Снизу вверх\"/>"
                               "</TfrxReportTitle>"_s;
         QStringList messages;
         const Template t = readTemplate(wrapBands(bands), messages);
@@ -909,7 +1003,7 @@ private slots:
         const Template t = parse(sampleTemplate);
         TableProvider b = batch(), f = fruits();
         QStringList messages;
-        const PreparedReport r = prepareReport(t, {&b, &f}, messages);
+        const PreparedReport r = prepareReport(t, { &b, &f }, messages);
         const QImage img = renderPageImage(r.pages[0], 96);
         const QRect title = findItem(r.pages[0], u"Title"_s)->rect.toRect();
         int ink = 0;

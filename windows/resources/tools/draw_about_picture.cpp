@@ -48,9 +48,20 @@ int main(int argc, char **argv)
 
     // Bubbles rising through the wine, cut out of it.
     p.setCompositionMode(QPainter::CompositionMode_Clear);
-    const struct { double x, y, r; } bubbles[] = {
-        { 60, 170, 4.5 }, { 66, 155, 3.5 }, { 58, 141, 2.5 }, { 112, 172, 5 }, { 118, 154, 3.5 },
-        { 110, 138, 2.5 }, { 88, 162, 3 }, { 140, 166, 2.5 }, { 40, 160, 2.5 }, { 92, 140, 2 },
+    const struct
+    {
+        double x, y, r;
+    } bubbles[] = {
+        { 60, 170, 4.5 },
+        { 66, 155, 3.5 },
+        { 58, 141, 2.5 },
+        { 112, 172, 5 },
+        { 118, 154, 3.5 },
+        { 110, 138, 2.5 },
+        { 88, 162, 3 },
+        { 140, 166, 2.5 },
+        { 40, 160, 2.5 },
+        { 92, 140, 2 },
     };
     for (const auto &b : bubbles)
         p.drawEllipse(QPointF(b.x, b.y), b.r, b.r);
