@@ -18,7 +18,18 @@ ensure_packages() {
     if [ "${#missing[@]}" -gt 0 ]; then
         echo "Installing missing packages: ${missing[*]}"
         as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # The Firebird server package is only for the tests' private server: its system
+        # service must not start. A policy-rc.d that refuses service starts is put in place
+        # for the install when the machine has none.
+        local policy=/usr/sbin/policy-rc.d own_policy=
+        if [ ! -e "$policy" ]; then
+            as_root sh -c "printf '#!/bin/sh\nexit 101\n' > $policy && chmod 755 $policy"
+            own_policy=1
+        fi
+        local rc=0
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || rc=$?
+        [ -n "$own_policy" ] && as_root rm -f "$policy"
+        [ "$rc" -eq 0 ] || return "$rc"
     fi
 }
 
