@@ -708,7 +708,16 @@ QString gfixFindings(const QString &path, const QProcessEnvironment &env)
     const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
     if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
         return u"gfix exit %1: %2"_s.arg(gfix.exitCode()).arg(out);
-    return out;
+    // A process killed in the middle of a write may leave pages allocated but unused; the
+    // engine reports them as warnings (space not yet reclaimed), not as damage.
+    QStringList findings;
+    for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.contains(u"warnings"_s) || trimmed == u"Summary of validation errors"_s)
+            continue;
+        findings << trimmed;
+    }
+    return findings.join(u'\n');
 }
 
 bool isRoot()
