@@ -518,7 +518,12 @@ void TForm1::connectJournal()
 {
     if (m_db1->connected())
         m_db1->close();
-    m_db1->setDatabaseName(journalPath());
+#ifdef BRODILO_HAVE_LOGIN
+    // A journal shared on a server ("database" and "user" in the settings) is reached there,
+    // with the password asked in the login window and kept in memory only.
+    if (!windows::configureServerJournal(*m_db1, this))
+#endif
+        m_db1->setDatabaseName(journalPath());
     m_db1->open();
 }
 

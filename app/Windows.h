@@ -20,3 +20,7 @@
 #include "windows/about.h"
 #define BRODILO_HAVE_ABOUT 1
 #endif
+#if __has_include("windows/LoginDialog.h")
+#include "windows/LoginDialog.h"
+#define BRODILO_HAVE_LOGIN 1
+#endif

@@ -1,5 +1,9 @@
 // The journal on a Firebird server: two connections at once against a real server started
 // from scripts/fbserver.sh on 127.0.0.1, the login window and the shared-journal settings.
+#ifdef BRODILO_SERVER_WITH_APP
+#include "app/Main.h"
+#include "app/Program.h"
+#endif
 #include "core/Guarded.h"
 #include "journal/DataSet.h"
 #include "journal/Database.h"
@@ -148,6 +152,9 @@ private slots:
     void checkCanBeAskedForAnyJournal();
     void settingsChooseTheServer_data();
     void settingsChooseTheServer();
+#ifdef BRODILO_SERVER_WITH_APP
+    void programOpensTheServerJournal();
+#endif
 };
 
 void TestServer::initTestCase()
@@ -637,6 +644,46 @@ void TestServer::checkCanBeAskedForAnyJournal()
         QCOMPARE(b->state(), DataSetState::Browse);
     });
 }
+
+#ifdef BRODILO_SERVER_WITH_APP
+// The whole program on the shared journal: the settings name the server, the login window
+// asks for the password once, the lists are the server's.
+void TestServer::programOpensTheServerJournal()
+{
+    guardedTest([&] {
+        {
+            settings::SettingsStore store;
+            QVERIFY(store.OpenKey(QStringLiteral("Software\\Kvelmar\\Brodilo"), true));
+            store.WriteString(QStringLiteral("database"), connectionString());
+            store.WriteString(QStringLiteral("user"), QStringLiteral("SYSDBA"));
+        }
+        int asked = 0;
+        TLoginForm::setHandler([&](TLoginForm &f) {
+            ++asked;
+            f.EdPassword()->setText(m_password);
+            return true;
+        });
+        app::TForm1::setJournalPath(m_tmp.filePath(QStringLiteral("not-there.fdb")));
+        auto program = std::make_unique<app::Program>();
+        app::TForm1 *form = program->Form1();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_errors, QStringList());
+        QVERIFY(form->db1()->connected());
+        QCOMPARE(form->db1()->databaseName(), connectionString());
+        QVERIFY(form->FIBDSSuslo()->active());
+        QCOMPARE(form->FIBDSSuslo()->recordCount(), 1);
+        QCOMPARE(form->FIBDSSuslo()->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовенное"));
+        program.reset();
+        app::TForm1::setJournalPath(QString());
+
+        QFile file(settings::SettingsStore::storePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(m_password.toUtf8()));
+    });
+}
+#endif
 
 void TestServer::settingsChooseTheServer_data()
 {
