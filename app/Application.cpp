@@ -3,11 +3,11 @@
 #include "core/Guarded.h"
 
 #include <QDir>
-#include <QPointer>
-#include <QSocketNotifier>
 #include <QHelpEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QTranslator>
@@ -41,8 +41,8 @@ protected:
         const QVariant own = widget->window()->property("hintHidePause");
         if (own.isValid())
             msec = own.toInt();
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, widget, QRect(),
-                           msec);
+        QToolTip::showText(
+            static_cast<QHelpEvent *>(event)->globalPos(), tip, widget, QRect(), msec);
         return true;
     }
 };
@@ -57,7 +57,7 @@ HintPause *hintPauseFilter()
     return filter;
 }
 
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[2] = { -1, -1 };
 
 void onTerminationSignal(int)
 {
@@ -81,7 +81,7 @@ void choosePlatform()
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-            || qgetenv("XDG_SESSION_TYPE") == "wayland";
+        || qgetenv("XDG_SESSION_TYPE") == "wayland";
     if (wayland && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
@@ -89,8 +89,8 @@ void choosePlatform()
 void installQtTranslations(QCoreApplication &app)
 {
     auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ru"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(
+            QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
     else
         delete translator;
@@ -134,7 +134,7 @@ void closeOnTerminationSignals(QWidget *mainWindow)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+    for (int sig : { SIGTERM, SIGHUP, SIGINT })
         sigaction(sig, &action, nullptr);
 }
 
@@ -163,7 +163,7 @@ QString SingleInstanceLock::defaultPath()
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                + QStringLiteral("/brodilo");
+            + QStringLiteral("/brodilo");
     return dir + QStringLiteral("/brodilo.lock");
 }
 

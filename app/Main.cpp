@@ -41,16 +41,16 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // The batch data sets' statements, word for word.
-constexpr auto SusloColumns =
-        "ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, SUSLOFINAL, "
-        "KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, "
-        "VINOVOLUME, NOTE, GRADUS";
+constexpr auto SusloColumns
+    = "ID, PLODID, SHUGARPLOD, KISLOTAPLOD, NAME, DATABEG, PLODVOLUME, SUSLOVOLUME, SUSLOFINAL, "
+      "KISLOTAVINO, WATER, SHUGARALL, SHUGARFIRST, DATALAST, SHUGARLAST, DATAOSADOK, DATAEND, "
+      "VINOVOLUME, NOTE, GRADUS";
 
 QString susloSelectHead()
 {
     return u"SELECT "_s + QString::fromUtf8(SusloColumns)
-            + u", extract(year from databeg) as myear, (select name from plod where "
-              "plod.id=suslo.plodid) as mplod FROM SUSLO"_s;
+        + u", extract(year from databeg) as myear, (select name from plod where "
+          "plod.id=suslo.plodid) as mplod FROM SUSLO"_s;
 }
 
 QString susloInsert()
@@ -76,7 +76,7 @@ QString susloUpdate()
 QString susloRefresh()
 {
     return u"SELECT "_s + QString::fromUtf8(SusloColumns)
-            + u" FROM SUSLO WHERE SUSLO.ID = :OLD_ID"_s;
+        + u" FROM SUSLO WHERE SUSLO.ID = :OLD_ID"_s;
 }
 
 void setBatchStatements(journal::DataSet &ds, const QString &select)
@@ -107,8 +107,7 @@ QString &journalPathOverride()
     return path;
 }
 
-const QString NullToIntegerText =
-        u"Could not convert variant of type (Null) into type (Integer)"_s;
+const QString NullToIntegerText = u"Could not convert variant of type (Null) into type (Integer)"_s;
 
 QFont boldFont(const QFont &base, qreal pointDelta = 0)
 {
@@ -122,7 +121,7 @@ QFont boldFont(const QFont &base, qreal pointDelta = 0)
 // A group of the details panel: its caption in the window's font made bold, at the designed
 // least height, with a grid inside.
 std::pair<QGroupBox *, QGridLayout *> detailsGroup(const QString &title, const QString &name,
-        const QFont &windowFont, int minHeight, const QMargins &margins)
+    const QFont &windowFont, int minHeight, const QMargins &margins)
 {
     auto *box = new QGroupBox(title);
     box->setObjectName(name);
@@ -130,7 +129,7 @@ std::pair<QGroupBox *, QGridLayout *> detailsGroup(const QString &title, const Q
     box->setMinimumHeight(minHeight);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(margins);
-    return {box, grid};
+    return { box, grid };
 }
 
 // A caption and the label bound to a batch field beside it.
@@ -221,7 +220,7 @@ QString TForm1::journalPath()
 }
 
 void TForm1::setWindows(windows::TPlodForm *plodForm, windows::TEdVinoForm *edVinoForm,
-                        windows::TOptionsForm *optionsForm, windows::TAboutZel *aboutZel)
+    windows::TOptionsForm *optionsForm, windows::TAboutZel *aboutZel)
 {
     m_plodForm = plodForm;
     m_edVinoForm = edVinoForm;
@@ -331,29 +330,31 @@ void TForm1::createPanels()
     lower->addWidget(createStagesGroup(), 170);
     details->addLayout(lower);
 
-    auto makeButton = [&](const QString &name, const QString &text, QSize size,
-                          void (TForm1::*command)()) {
-        auto *button = new QPushButton(text, panel2);
-        button->setObjectName(name);
-        button->setMinimumSize(size);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, command);
-        return button;
-    };
+    auto makeButton
+        = [&](const QString &name, const QString &text, QSize size, void (TForm1::*command)()) {
+              auto *button = new QPushButton(text, panel2);
+              button->setObjectName(name);
+              button->setMinimumSize(size);
+              button->setAutoDefault(false);
+              connect(button, &QPushButton::clicked, this, command);
+              return button;
+          };
     auto *buttons = new QGridLayout;
     buttons->setContentsMargins(28, 12, 0, 0);
     buttons->setHorizontalSpacing(13);
     buttons->setVerticalSpacing(6);
-    buttons->addWidget(makeButton(u"sButton1"_s, u"Добавить"_s, {75, 25},
-                                  &TForm1::InsertRecordButtonClick), 0, 0);
-    buttons->addWidget(makeButton(u"sButton2"_s, u"Изменить"_s, {75, 25},
-                                  &TForm1::EditRecordButtonClick), 0, 1);
-    buttons->addWidget(makeButton(u"sButton3"_s, u"Удалить"_s, {75, 25},
-                                  &TForm1::DeleteRecordButtonClick), 0, 2);
-    buttons->addWidget(makeButton(u"sButton4"_s, u"Печать"_s, {75, 25}, &TForm1::sButton4Click),
-                       1, 0);
-    QPushButton *exitButton =
-            makeButton(u"ExitsButton"_s, u"Выход"_s, {89, 56}, &TForm1::ExitButtonClick);
+    buttons->addWidget(
+        makeButton(u"sButton1"_s, u"Добавить"_s, { 75, 25 }, &TForm1::InsertRecordButtonClick), 0,
+        0);
+    buttons->addWidget(
+        makeButton(u"sButton2"_s, u"Изменить"_s, { 75, 25 }, &TForm1::EditRecordButtonClick), 0, 1);
+    buttons->addWidget(
+        makeButton(u"sButton3"_s, u"Удалить"_s, { 75, 25 }, &TForm1::DeleteRecordButtonClick), 0,
+        2);
+    buttons->addWidget(
+        makeButton(u"sButton4"_s, u"Печать"_s, { 75, 25 }, &TForm1::sButton4Click), 1, 0);
+    QPushButton *exitButton
+        = makeButton(u"ExitsButton"_s, u"Выход"_s, { 89, 56 }, &TForm1::ExitButtonClick);
     exitButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     buttons->addWidget(exitButton, 0, 3, 2, 1);
     buttons->setColumnStretch(4, 1);
@@ -366,23 +367,24 @@ void TForm1::createPanels()
 
 QGroupBox *TForm1::createSusloGroup()
 {
-    const auto [box, grid] = detailsGroup(u"Характеристики сусла"_s, u"sGroupBox1"_s, font(), 269, {16, 10, 11, 10});
+    const auto [box, grid]
+        = detailsGroup(u"Характеристики сусла"_s, u"sGroupBox1"_s, font(), 269, { 16, 10, 11, 10 });
     grid->setHorizontalSpacing(8);
     const BoundRow rows[] = {
-        {u"Название вина:", u"DBText1", u"NAME"},
-        {u"Название плода:", u"DBText2", u"MPLOD"},
-        {u"Сахар в ягодах, %:", u"DBText3", u"SHUGARPLOD"},
-        {u"Кислотность ягод, %:", u"DBText4", u"KISLOTAPLOD"},
-        {u"Количество ягод, л:", u"DBText5", u"PLODVOLUME"},
-        {u"Количество сока, л:", u"DBText6", u"SUSLOVOLUME"},
-        {u"Кислотность вина, %:", u"DBText7", u"KISLOTAVINO"},
-        {u"Градус:", u"DBText8", u"GRADUS"},
+        { u"Название вина:", u"DBText1", u"NAME" },
+        { u"Название плода:", u"DBText2", u"MPLOD" },
+        { u"Сахар в ягодах, %:", u"DBText3", u"SHUGARPLOD" },
+        { u"Кислотность ягод, %:", u"DBText4", u"KISLOTAPLOD" },
+        { u"Количество ягод, л:", u"DBText5", u"PLODVOLUME" },
+        { u"Количество сока, л:", u"DBText6", u"SUSLOVOLUME" },
+        { u"Кислотность вина, %:", u"DBText7", u"KISLOTAVINO" },
+        { u"Градус:", u"DBText8", u"GRADUS" },
     };
     int r = 0;
     for (const auto &row : rows) {
         grid->addWidget(caption(QString::fromUtf16(row.caption), box), r, 0);
-        widgets::DBText *value =
-                boundLabel(QString::fromUtf16(row.name), QString::fromUtf16(row.field));
+        widgets::DBText *value
+            = boundLabel(QString::fromUtf16(row.name), QString::fromUtf16(row.field));
         value->setMinimumWidth(200);
         grid->addWidget(value, r, 2);
         ++r;
@@ -394,7 +396,8 @@ QGroupBox *TForm1::createSusloGroup()
 
 QGroupBox *TForm1::createAddedGroup()
 {
-    const auto [box, grid] = detailsGroup(u"Добавлено:"_s, u"GroupBox3"_s, font(), 159, {12, 8, 11, 8});
+    const auto [box, grid]
+        = detailsGroup(u"Добавлено:"_s, u"GroupBox3"_s, font(), 159, { 12, 8, 11, 8 });
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     auto value = [&](const char16_t *name, const char16_t *field) {
@@ -402,7 +405,7 @@ QGroupBox *TForm1::createAddedGroup()
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Room for a computed amount's display form (15 digits), so that none is clipped.
         label->setMinimumWidth(
-                qMax(50, QFontMetrics(label->font()).horizontalAdvance(u"00,0000000000000"_s)));
+            qMax(50, QFontMetrics(label->font()).horizontalAdvance(u"00,0000000000000"_s)));
         return label;
     };
     auto date = [&](const char16_t *name, const char16_t *field) {
@@ -431,18 +434,19 @@ QGroupBox *TForm1::createAddedGroup()
 
 QGroupBox *TForm1::createStagesGroup()
 {
-    const auto [box, grid] = detailsGroup(u"Этапы:"_s, u"GroupBox4"_s, font(), 159, {12, 8, 8, 8});
+    const auto [box, grid]
+        = detailsGroup(u"Этапы:"_s, u"GroupBox4"_s, font(), 159, { 12, 8, 8, 8 });
     grid->setHorizontalSpacing(6);
     const BoundRow rows[] = {
-        {u"Поставлено\nна брожение:", u"DBText16", u"DATABEG"},
-        {u"Снято с\nосадка:", u"DBText17", u"DATAOSADOK"},
-        {u"Разлито\nв бутыли:", u"DBText18", u"DATAEND"},
+        { u"Поставлено\nна брожение:", u"DBText16", u"DATABEG" },
+        { u"Снято с\nосадка:", u"DBText17", u"DATAOSADOK" },
+        { u"Разлито\nв бутыли:", u"DBText18", u"DATAEND" },
     };
     int r = 0;
     for (const auto &row : rows) {
         grid->addWidget(caption(QString::fromUtf16(row.caption), box), r, 0);
-        grid->addWidget(boundLabel(QString::fromUtf16(row.name), QString::fromUtf16(row.field)),
-                        r, 1);
+        grid->addWidget(
+            boundLabel(QString::fromUtf16(row.name), QString::fromUtf16(row.field)), r, 1);
         ++r;
     }
     grid->setColumnStretch(1, 1);
@@ -455,8 +459,8 @@ void TForm1::createMenu()
     bar->setObjectName(u"MainMenu1"_s);
     bar->setNativeMenuBar(false);
 
-    auto item = [&](QMenu *menu, const QString &name, const QString &text,
-                    QList<QKeySequence> keys, void (TForm1::*command)()) {
+    auto item = [&](QMenu *menu, const QString &name, const QString &text, QList<QKeySequence> keys,
+                    void (TForm1::*command)()) {
         QAction *action = menu->addAction(text);
         action->setObjectName(name);
         action->setShortcuts(keys);
@@ -467,30 +471,30 @@ void TForm1::createMenu()
 
     QMenu *vino = bar->addMenu(u"Вино"_s);
     vino->setObjectName(u"N1"_s);
-    item(vino, u"InsertRecordButton"_s, u"Добавить"_s, {QKeySequence(Qt::Key_Insert)},
-         &TForm1::InsertRecordButtonClick);
+    item(vino, u"InsertRecordButton"_s, u"Добавить"_s, { QKeySequence(Qt::Key_Insert) },
+        &TForm1::InsertRecordButtonClick);
     // "Enter" is the main keyboard's Return and the keypad's Enter alike.
     item(vino, u"EditRecordButton"_s, u"Изменить"_s,
-         {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)},
-         &TForm1::EditRecordButtonClick);
-    item(vino, u"DeleteRecordButton"_s, u"Удалить"_s, {QKeySequence(Qt::Key_Delete)},
-         &TForm1::DeleteRecordButtonClick);
+        { QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return) },
+        &TForm1::EditRecordButtonClick);
+    item(vino, u"DeleteRecordButton"_s, u"Удалить"_s, { QKeySequence(Qt::Key_Delete) },
+        &TForm1::DeleteRecordButtonClick);
     vino->addSeparator();
     item(vino, u"PlodSprButton"_s, u"Справочник плодов"_s, {}, &TForm1::PlodSprButtonClick);
 
     QMenu *service = bar->addMenu(u"Сервис"_s);
     service->setObjectName(u"N2"_s);
-    QAction *options =
-            item(service, u"OptionsButton"_s, u"Настройка..."_s, {}, &TForm1::OptionsButtonClick);
+    QAction *options
+        = item(service, u"OptionsButton"_s, u"Настройка..."_s, {}, &TForm1::OptionsButtonClick);
 #ifdef BRODILO_HAVE_BACKUP
     // Backups of the journal follow the options; a restore swaps the file under the lists.
     m_backup = new BackupCommands(
-            m_db1, this, [this] { FormClose(); },
-            [this] {
-                m_suslo->reopenFetchAll();
-                m_plod->reopenFetchAll();
-            },
-            this);
+        m_db1, this, [this] { FormClose(); },
+        [this] {
+            m_suslo->reopenFetchAll();
+            m_plod->reopenFetchAll();
+        },
+        this);
     m_backup->setObjectName(u"BackupCommands"_s);
     m_backup->addTo(service, options);
 #else
@@ -606,8 +610,7 @@ void TForm1::FormResize()
 void TForm1::applyMinimumSize()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
-    QSize minimum(qMax(0, MinOuterWidth - frame.width()),
-                  qMax(0, MinOuterHeight - frame.height()));
+    QSize minimum(qMax(0, MinOuterWidth - frame.width()), qMax(0, MinOuterHeight - frame.height()));
     // The details never get squeezed below what their texts need.
     if (layout())
         minimum = minimum.expandedTo(layout()->minimumSize());
@@ -624,8 +627,7 @@ void TForm1::applyMinimumSize()
     QSize sized = size();
     if (m_widenedByBound.width() > minimum.width() && sized.width() == m_widenedByBound.width())
         sized.setWidth(minimum.width());
-    if (m_widenedByBound.height() > minimum.height()
-        && sized.height() == m_widenedByBound.height())
+    if (m_widenedByBound.height() > minimum.height() && sized.height() == m_widenedByBound.height())
         sized.setHeight(minimum.height());
     if (sized != size() && windowState() == Qt::WindowNoState) {
         if (sized.width() != size().width())
@@ -659,8 +661,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-template<typename Window>
-void TForm1::showModal(Window *window)
+template <typename Window> void TForm1::showModal(Window *window)
 {
     m_activationArmed = true;
     window->exec();

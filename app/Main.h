@@ -54,7 +54,7 @@ public:
     // The windows created after this one; each is shown modally by a command. Any may be
     // null while it does not exist yet: its command then does nothing.
     void setWindows(windows::TPlodForm *plodForm, windows::TEdVinoForm *edVinoForm,
-                    windows::TOptionsForm *optionsForm, windows::TAboutZel *aboutZel);
+        windows::TOptionsForm *optionsForm, windows::TAboutZel *aboutZel);
 
     // The journal file used by the connection step; by default the executable's folder +
     // "/vino.fdb". Tests point it at a temporary journal before the window is created.
@@ -117,8 +117,7 @@ private:
 
     void editOrDelete(int mode);
     // Runs one modal window of a command; the window's closing re-arms activation.
-    template<typename Window>
-    void showModal(Window *window);
+    template <typename Window> void showModal(Window *window);
     void rereadAndReposition(int savedRecNo);
     void applyMinimumSize();
 
@@ -149,7 +148,7 @@ private:
     bool m_inActivation = false;
     bool m_journalFailedAtStart = false;
     // The size the minimum bound widened the window to (0 where it did not).
-    QSize m_widenedByBound{0, 0};
+    QSize m_widenedByBound{ 0, 0 };
 };
 
 } // namespace brodilo::app

@@ -16,9 +16,8 @@ Program::Program()
 #endif
 #ifdef BRODILO_HAVE_EDVINO
     TForm1 *form1 = m_form1;
-    m_edVinoForm = new windows::TEdVinoForm(
-            m_form1->db1(),
-            [form1](const QVariant &fruitId) { form1->frxReport1()->ShowBatchCard(fruitId); });
+    m_edVinoForm = new windows::TEdVinoForm(m_form1->db1(),
+        [form1](const QVariant &fruitId) { form1->frxReport1()->ShowBatchCard(fruitId); });
 #endif
 #ifdef BRODILO_HAVE_OPTIONS
     m_optionsForm = new windows::TOptionsForm(m_form1->sSkinManager1());

@@ -1,5 +1,5 @@
-#include "app/Application.h"
 #include "app/Main.h"
+#include "app/Application.h"
 #include "app/Program.h"
 #include "report/designer/Designer.h"
 
@@ -24,8 +24,8 @@ int main(int argc, char **argv)
     // journal file anyway, with a worse message.
     SingleInstanceLock instance;
     if (!instance.tryLock()) {
-        QMessageBox::warning(nullptr, QStringLiteral("Бродило"),
-                             SingleInstanceLock::alreadyRunningText());
+        QMessageBox::warning(
+            nullptr, QStringLiteral("Бродило"), SingleInstanceLock::alreadyRunningText());
         return 1;
     }
 

@@ -28,16 +28,25 @@ constexpr int kInitialFetch = 64;
 const char *kindName(FieldKind k)
 {
     switch (k) {
-    case FieldKind::Integer: return "Integer";
-    case FieldKind::BigInt: return "Int64";
+    case FieldKind::Integer:
+        return "Integer";
+    case FieldKind::BigInt:
+        return "Int64";
     case FieldKind::Double:
-    case FieldKind::Scaled: return "Double";
-    case FieldKind::Date: return "Date";
-    case FieldKind::Time: return "Time";
-    case FieldKind::Timestamp: return "Date";
-    case FieldKind::Text: return "String";
-    case FieldKind::Boolean: return "Boolean";
-    case FieldKind::Blob: return "Blob";
+    case FieldKind::Scaled:
+        return "Double";
+    case FieldKind::Date:
+        return "Date";
+    case FieldKind::Time:
+        return "Time";
+    case FieldKind::Timestamp:
+        return "Date";
+    case FieldKind::Text:
+        return "String";
+    case FieldKind::Boolean:
+        return "Boolean";
+    case FieldKind::Blob:
+        return "Blob";
     }
     return "Unknown";
 }
@@ -49,38 +58,54 @@ const char *variantTypeName(const QVariant &v)
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::Short:
-    case QMetaType::UInt: return "Integer";
+    case QMetaType::UInt:
+        return "Integer";
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return "Int64";
+    case QMetaType::ULongLong:
+        return "Int64";
     case QMetaType::Double:
-    case QMetaType::Float: return "Double";
+    case QMetaType::Float:
+        return "Double";
     case QMetaType::QDate:
-    case QMetaType::QDateTime: return "Date";
-    case QMetaType::Bool: return "Boolean";
-    case QMetaType::QString: return "String";
-    default: return v.typeName();
+    case QMetaType::QDateTime:
+        return "Date";
+    case QMetaType::Bool:
+        return "Boolean";
+    case QMetaType::QString:
+        return "String";
+    default:
+        return v.typeName();
     }
 }
 
 [[noreturn]] void conversionError(const QVariant &v, FieldKind to)
 {
-    throw brodilo::Error(std::string("Could not convert variant of type (") + variantTypeName(v) + ") into type ("
-                         + kindName(to) + ")");
+    throw brodilo::Error(std::string("Could not convert variant of type (") + variantTypeName(v)
+        + ") into type (" + kindName(to) + ")");
 }
 
 QMetaType metaTypeOf(FieldKind k)
 {
     switch (k) {
-    case FieldKind::Integer: return QMetaType::fromType<int>();
-    case FieldKind::BigInt: return QMetaType::fromType<qint64>();
+    case FieldKind::Integer:
+        return QMetaType::fromType<int>();
+    case FieldKind::BigInt:
+        return QMetaType::fromType<qint64>();
     case FieldKind::Double:
-    case FieldKind::Scaled: return QMetaType::fromType<double>();
-    case FieldKind::Date: return QMetaType::fromType<QDate>();
-    case FieldKind::Time: return QMetaType::fromType<QTime>();
-    case FieldKind::Timestamp: return QMetaType::fromType<QDateTime>();
-    case FieldKind::Text: return QMetaType::fromType<QString>();
-    case FieldKind::Boolean: return QMetaType::fromType<bool>();
-    case FieldKind::Blob: return QMetaType::fromType<QByteArray>();
+    case FieldKind::Scaled:
+        return QMetaType::fromType<double>();
+    case FieldKind::Date:
+        return QMetaType::fromType<QDate>();
+    case FieldKind::Time:
+        return QMetaType::fromType<QTime>();
+    case FieldKind::Timestamp:
+        return QMetaType::fromType<QDateTime>();
+    case FieldKind::Text:
+        return QMetaType::fromType<QString>();
+    case FieldKind::Boolean:
+        return QMetaType::fromType<bool>();
+    case FieldKind::Blob:
+        return QMetaType::fromType<QByteArray>();
     }
     return QMetaType::fromType<QString>();
 }
@@ -99,7 +124,8 @@ QVariant coerce(const QVariant &v, const FieldInfo &f)
     if (!v.isValid() || v.isNull())
         return QVariant(metaTypeOf(f.kind));
     // An empty text written to a field of another kind empties it.
-    if (f.kind != FieldKind::Text && v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty())
+    if (f.kind != FieldKind::Text && v.metaType().id() == QMetaType::QString
+        && v.toString().trimmed().isEmpty())
         return QVariant(metaTypeOf(f.kind));
     bool ok = true;
     switch (f.kind) {
@@ -122,8 +148,9 @@ QVariant coerce(const QVariant &v, const FieldInfo &f)
         return int(i);
     }
     case FieldKind::BigInt: {
-        const qlonglong i = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
-                                                                    : v.toLongLong(&ok);
+        const qlonglong i = v.metaType().id() == QMetaType::QString
+            ? v.toString().trimmed().toLongLong(&ok)
+            : v.toLongLong(&ok);
         if (!ok)
             conversionError(v, f.kind);
         return QVariant::fromValue<qint64>(i);
@@ -135,7 +162,8 @@ QVariant coerce(const QVariant &v, const FieldInfo &f)
             QString s = v.toString().trimmed();
             s.replace(QLatin1Char(','), QLatin1Char('.'));
             x = s.toDouble(&ok);
-        } else if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime) {
+        } else if (v.metaType().id() == QMetaType::QDate
+            || v.metaType().id() == QMetaType::QDateTime) {
             ok = false;
         } else {
             x = v.toDouble(&ok);
@@ -151,10 +179,12 @@ QVariant coerce(const QVariant &v, const FieldInfo &f)
             return v.toDate();
         if (v.metaType().id() == QMetaType::QDateTime)
             return v.toDateTime().date();
-        if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong) // day number
+        if (v.metaType().id() == QMetaType::Int
+            || v.metaType().id() == QMetaType::LongLong) // day number
             return QDate(1899, 12, 30).addDays(v.toLongLong());
         if (v.metaType().id() == QMetaType::QString) {
-            const QDate dt = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+            const QDate dt
+                = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
             if (dt.isValid())
                 return dt;
         }
@@ -215,9 +245,11 @@ QString rewriteParams(const QString &sql, std::vector<QString> &names)
             out += QStringView(sql).mid(i, j - i);
             i = j - 1;
         } else if (c == QLatin1Char(':') && i + 1 < n
-                   && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
+            && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
             qsizetype j = i + 1;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') || sql.at(j) == QLatin1Char('$')))
+            while (j < n
+                && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')
+                    || sql.at(j) == QLatin1Char('$')))
                 ++j;
             names.push_back(sql.mid(i + 1, j - i - 1).toUpper());
             out += QLatin1Char('?');
@@ -232,8 +264,8 @@ QString rewriteParams(const QString &sql, std::vector<QString> &names)
 // One prepared statement with its messages.
 struct Statement
 {
-    QString text;                 // as given
-    std::vector<QString> params;  // parameter names by position
+    QString text; // as given
+    std::vector<QString> params; // parameter names by position
     fb::Ref<IStatement> stmt;
     fb::Ref<IMessageMetadata> in;
     fb::Ref<IMessageMetadata> out;
@@ -283,19 +315,28 @@ FieldKind kindOf(unsigned type, int scale)
 {
     switch (type) {
     case SQL_SHORT:
-    case SQL_LONG: return scale < 0 ? FieldKind::Scaled : FieldKind::Integer;
-    case SQL_INT64: return scale < 0 ? FieldKind::Scaled : FieldKind::BigInt;
+    case SQL_LONG:
+        return scale < 0 ? FieldKind::Scaled : FieldKind::Integer;
+    case SQL_INT64:
+        return scale < 0 ? FieldKind::Scaled : FieldKind::BigInt;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return FieldKind::Double;
-    case SQL_TYPE_DATE: return FieldKind::Date;
-    case SQL_TYPE_TIME: return FieldKind::Time;
-    case SQL_TIMESTAMP: return FieldKind::Timestamp;
-    case SQL_BOOLEAN: return FieldKind::Boolean;
+    case SQL_D_FLOAT:
+        return FieldKind::Double;
+    case SQL_TYPE_DATE:
+        return FieldKind::Date;
+    case SQL_TYPE_TIME:
+        return FieldKind::Time;
+    case SQL_TIMESTAMP:
+        return FieldKind::Timestamp;
+    case SQL_BOOLEAN:
+        return FieldKind::Boolean;
     case SQL_BLOB:
     case SQL_QUAD:
-    case SQL_ARRAY: return FieldKind::Blob;
-    default: return FieldKind::Text;
+    case SQL_ARRAY:
+        return FieldKind::Blob;
+    default:
+        return FieldKind::Text;
     }
 }
 
@@ -364,16 +405,19 @@ QVariant decodeFixed(const unsigned char *p, unsigned type, int scale)
         ISC_TIMESTAMP v;
         std::memcpy(&v, p, sizeof v);
         return QDateTime(QDate::fromJulianDay(qint64(v.timestamp_date) + kJulianOfEngineDayZero),
-                         timeFromEngine(v.timestamp_time));
+            timeFromEngine(v.timestamp_time));
     }
-    case SQL_BOOLEAN: return *p != 0;
-    default: return QByteArray(reinterpret_cast<const char *>(p), 8); // a blob's id
+    case SQL_BOOLEAN:
+        return *p != 0;
+    default:
+        return QByteArray(reinterpret_cast<const char *>(p), 8); // a blob's id
     }
 }
 
 // Writes a value of the field's kind into a message slot in the slot's representation.
 // Text that does not fit, or that Windows-1251 cannot hold, is refused here, before execution.
-void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &value, const QString &label)
+void encodeSlot(
+    unsigned char *buf, const Statement::Slot &s, const QVariant &value, const QString &label)
 {
     ISC_SHORT null = (!value.isValid() || value.isNull()) ? -1 : 0;
     std::memcpy(buf + s.nullOffset, &null, sizeof null);
@@ -386,16 +430,17 @@ void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &va
         QByteArray bytes;
         char32_t bad = 0;
         const QString text = value.metaType().id() == QMetaType::QDate
-                                 ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                 : value.toString();
+            ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+            : value.toString();
         if (!encodeWin1251(text, bytes, &bad))
             throwUnencodable(label, bad);
         if (unsigned(bytes.size()) > s.length)
-            throw brodilo::Error(QStringLiteral("Текст поля «%1» слишком длинный: %2 знаков, допустимо не более %3.")
-                                     .arg(label)
-                                     .arg(bytes.size())
-                                     .arg(s.length)
-                                     .toStdString());
+            throw brodilo::Error(
+                QStringLiteral("Текст поля «%1» слишком длинный: %2 знаков, допустимо не более %3.")
+                    .arg(label)
+                    .arg(bytes.size())
+                    .arg(s.length)
+                    .toStdString());
         if (s.type == SQL_VARYING) {
             const ISC_USHORT len = ISC_USHORT(bytes.size());
             std::memcpy(p, &len, 2);
@@ -448,7 +493,8 @@ void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &va
         return;
     }
     case SQL_TYPE_DATE: {
-        const QDate dt = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        const QDate dt = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                                       : value.toDate();
         if (!dt.isValid())
             conversionError(value, FieldKind::Date);
         const ISC_DATE v = ISC_DATE(dt.toJulianDay() - kJulianOfEngineDayZero);
@@ -468,23 +514,32 @@ void encodeSlot(unsigned char *buf, const Statement::Slot &s, const QVariant &va
         std::memcpy(p, &v, sizeof v);
         return;
     }
-    case SQL_BOOLEAN: *p = value.toBool() ? 1 : 0; return;
+    case SQL_BOOLEAN:
+        *p = value.toBool() ? 1 : 0;
+        return;
     default:
-        throw brodilo::Error(QStringLiteral("Параметр %1: этот тип данных не поддерживается.").arg(label).toStdString());
+        throw brodilo::Error(QStringLiteral("Параметр %1: этот тип данных не поддерживается.")
+                                 .arg(label)
+                                 .toStdString());
     }
 }
 
 unsigned fixedSizeOf(unsigned type, unsigned length)
 {
     switch (type) {
-    case SQL_SHORT: return 2;
+    case SQL_SHORT:
+        return 2;
     case SQL_LONG:
     case SQL_FLOAT:
     case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME: return 4;
-    case SQL_BOOLEAN: return 1;
-    case SQL_TIMESTAMP: return sizeof(ISC_TIMESTAMP);
-    default: return length;
+    case SQL_TYPE_TIME:
+        return 4;
+    case SQL_BOOLEAN:
+        return 1;
+    case SQL_TIMESTAMP:
+        return sizeof(ISC_TIMESTAMP);
+    default:
+        return length;
     }
 }
 
@@ -520,7 +575,7 @@ struct DataSet::Impl final : Database::Client
     QPointer<DataSet> master;
     QString masterParam, masterField;
     QHash<QString, QVariant> params; // upper-case names
-    QHash<QString, int> fieldSizes;  // typed-field options by upper-case name
+    QHash<QString, int> fieldSizes; // typed-field options by upper-case name
     QHash<QString, bool> emptyToNull;
 
     Statement select, insertSt, updateSt, deleteSt, refreshSt;
@@ -541,7 +596,7 @@ struct DataSet::Impl final : Database::Client
     DataSetState state = DataSetState::Inactive;
     bool modified = false;
     std::vector<std::pair<QPointer<QObject>, std::function<bool()>>> postChecks;
-    std::vector<QVariant> buffer;   // the edit buffer
+    std::vector<QVariant> buffer; // the edit buffer
     std::vector<QVariant> original; // the row as read (OLD_ values)
 
     int disabled = 0;
@@ -557,7 +612,8 @@ struct DataSet::Impl final : Database::Client
     bool repositoryRead = false;
     bool useRepository = true;
 
-    // Column defaults declared in the database ("TABLE.FIELD" → expression), the defaults of new rows.
+    // Column defaults declared in the database ("TABLE.FIELD" → expression), the defaults of new
+    // rows.
     QHash<QString, QString> declaredDefaults;
     bool defaultsRead = false;
 
@@ -579,14 +635,17 @@ struct DataSet::Impl final : Database::Client
         releaseStatements();
     }
 
-    Transaction *transaction() const { return tr ? tr.data() : (db ? db->defaultTransaction() : nullptr); }
+    Transaction *transaction() const
+    {
+        return tr ? tr.data() : (db ? db->defaultTransaction() : nullptr);
+    }
 
     bool signalsOn() const { return disabled == 0; }
 
     void releaseStatements()
     {
         cursor.reset();
-        for (Statement *s : {&select, &insertSt, &updateSt, &deleteSt, &refreshSt, &lockSt})
+        for (Statement *s : { &select, &insertSt, &updateSt, &deleteSt, &refreshSt, &lockSt })
             s->release();
     }
 
@@ -617,8 +676,8 @@ struct DataSet::Impl final : Database::Client
         const QString rewritten = rewriteParams(sql, s.params);
         const QByteArray engineSql = fb::toEngine(rewritten);
         fb::Status st;
-        IStatement *stmt = db->attachment()->prepare(&st, transaction()->handle(), 0, engineSql.constData(), 3,
-                                                     IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement *stmt = db->attachment()->prepare(&st, transaction()->handle(), 0,
+            engineSql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         if (st.failed())
             st.raise();
         s.stmt.reset(stmt);
@@ -633,7 +692,8 @@ struct DataSet::Impl final : Database::Client
         s.outBuf.assign(s.out ? s.out->getMessageLength(&st) : 0, 0);
         st.check();
         if (s.params.size() != s.inSlots.size())
-            throw brodilo::Error(QStringLiteral("Параметры запроса не распознаны: %1").arg(sql).toStdString());
+            throw brodilo::Error(
+                QStringLiteral("Параметры запроса не распознаны: %1").arg(sql).toStdString());
     }
 
     // Values of the parameters: NAME → the row's current value, OLD_NAME → the value as read,
@@ -713,7 +773,10 @@ struct DataSet::Impl final : Database::Client
         headerBytes = nullBytes + fixedBytes + 2 * unsigned(textColumns);
     }
 
-    static bool nullBit(const unsigned char *row, int col) { return (row[col >> 3] >> (col & 7)) & 1; }
+    static bool nullBit(const unsigned char *row, int col)
+    {
+        return (row[col >> 3] >> (col & 7)) & 1;
+    }
 
     const unsigned char *textOf(const unsigned char *row, const Column &c, unsigned &len) const
     {
@@ -811,7 +874,8 @@ struct DataSet::Impl final : Database::Client
                 std::memcpy(r + textAt, b.constData(), b.size());
                 textAt += l;
             } else {
-                // The message encoder writes the engine's representation; reuse it on a scratch slot.
+                // The message encoder writes the engine's representation; reuse it on a scratch
+                // slot.
                 unsigned char scratch[32] = {};
                 Statement::Slot s;
                 s.type = c.type;
@@ -881,20 +945,22 @@ struct DataSet::Impl final : Database::Client
         probe.d->useRepository = false;
         probe.setDatabase(db);
         probe.setTransaction(transaction());
-        probe.setSelectSql(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'FIB$FIELDS_INFO'"));
+        probe.setSelectSql(QStringLiteral(
+            "select count(*) from rdb$relations where rdb$relation_name = 'FIB$FIELDS_INFO'"));
         probe.open();
         const bool exists = probe.value(0).toLongLong() > 0;
         probe.close();
         if (!exists)
             return;
-        probe.setSelectSql(QStringLiteral("select TABLE_NAME, FIELD_NAME, DISPLAY_LABEL, VISIBLE, DISPLAY_FORMAT, "
-                                          "EDIT_FORMAT, DISPLAY_WIDTH from FIB$FIELDS_INFO"));
+        probe.setSelectSql(
+            QStringLiteral("select TABLE_NAME, FIELD_NAME, DISPLAY_LABEL, VISIBLE, DISPLAY_FORMAT, "
+                           "EDIT_FORMAT, DISPLAY_WIDTH from FIB$FIELDS_INFO"));
         probe.open();
         probe.fetchAll();
         for (int r = 0; r < probe.recordCount(); ++r) {
             RepoEntry e;
-            const QString key = probe.cellValue(r, 0).toString().trimmed().toUpper() + QLatin1Char('.')
-                                + probe.cellValue(r, 1).toString().trimmed().toUpper();
+            const QString key = probe.cellValue(r, 0).toString().trimmed().toUpper()
+                + QLatin1Char('.') + probe.cellValue(r, 1).toString().trimmed().toUpper();
             e.label = probe.cellValue(r, 2).toString().trimmed();
             const QVariant vis = probe.cellValue(r, 3);
             e.visible = vis.isNull() || vis.toInt() != 0;
@@ -921,9 +987,12 @@ struct DataSet::Impl final : Database::Client
             probe.setDatabase(db);
             probe.setTransaction(transaction());
             probe.setSelectSql(QStringLiteral(
-                "select trim(rf.rdb$field_name), cast(coalesce(rf.rdb$default_source, f.rdb$default_source) as varchar(1000)) "
-                "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                "where rf.rdb$relation_name = :rel and coalesce(rf.rdb$default_source, f.rdb$default_source) is not null"));
+                "select trim(rf.rdb$field_name), cast(coalesce(rf.rdb$default_source, "
+                "f.rdb$default_source) as varchar(1000)) "
+                "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+                "rf.rdb$field_source "
+                "where rf.rdb$relation_name = :rel and coalesce(rf.rdb$default_source, "
+                "f.rdb$default_source) is not null"));
             probe.setParam(QStringLiteral("rel"), rel);
             probe.open();
             probe.fetchAll();
@@ -932,7 +1001,9 @@ struct DataSet::Impl final : Database::Client
                 if (expr.startsWith(QLatin1String("default"), Qt::CaseInsensitive))
                     expr = expr.mid(7).trimmed();
                 if (!expr.isEmpty())
-                    declaredDefaults.insert(rel.toUpper() + QLatin1Char('.') + probe.cellValue(r, 0).toString().toUpper(), expr);
+                    declaredDefaults.insert(rel.toUpper() + QLatin1Char('.')
+                            + probe.cellValue(r, 0).toString().toUpper(),
+                        expr);
             }
         }
     }
@@ -947,7 +1018,8 @@ struct DataSet::Impl final : Database::Client
         std::vector<int> cols;
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
-            const auto it = declaredDefaults.constFind(c.relation.toUpper() + QLatin1Char('.') + c.origin.toUpper());
+            const auto it = declaredDefaults.constFind(
+                c.relation.toUpper() + QLatin1Char('.') + c.origin.toUpper());
             if (c.relation.isEmpty() || it == declaredDefaults.constEnd())
                 continue;
             exprs << *it;
@@ -960,12 +1032,15 @@ struct DataSet::Impl final : Database::Client
             probe.d->useRepository = false;
             probe.setDatabase(db);
             probe.setTransaction(transaction());
-            probe.setSelectSql(QStringLiteral("select ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" from rdb$database"));
+            probe.setSelectSql(QStringLiteral("select ") + exprs.join(QStringLiteral(", "))
+                + QStringLiteral(" from rdb$database"));
             probe.open();
             for (size_t k = 0; k < cols.size(); ++k)
-                out.emplace_back(cols[k], coerce(probe.value(int(k)), columns[size_t(cols[k])].info));
+                out.emplace_back(
+                    cols[k], coerce(probe.value(int(k)), columns[size_t(cols[k])].info));
         } catch (const std::exception &e) {
-            qWarning("%s", e.what()); // a default the engine cannot evaluate alone leaves the field empty
+            qWarning("%s",
+                e.what()); // a default the engine cannot evaluate alone leaves the field empty
             out.clear();
         }
         return out;
@@ -986,7 +1061,8 @@ struct DataSet::Impl final : Database::Client
         for (Column &c : columns) {
             if (c.relation.isEmpty())
                 continue;
-            const auto it = repository.constFind(c.relation.toUpper() + QLatin1Char('.') + c.origin.toUpper());
+            const auto it = repository.constFind(
+                c.relation.toUpper() + QLatin1Char('.') + c.origin.toUpper());
             if (it == repository.constEnd())
                 continue;
             if (!it->label.isEmpty())
@@ -1026,7 +1102,9 @@ struct DataSet::Impl final : Database::Client
     {
         const int c = byName.value(name.toUpper(), -1);
         if (c < 0)
-            throw brodilo::Error(QStringLiteral("%1: Field '%2' not found").arg(q->objectName(), name).toStdString());
+            throw brodilo::Error(QStringLiteral("%1: Field '%2' not found")
+                                     .arg(q->objectName(), name)
+                                     .toStdString());
         return c;
     }
 
@@ -1037,7 +1115,8 @@ struct DataSet::Impl final : Database::Client
         const auto checks = postChecks;
         for (const auto &[owner, check] : checks) {
             if (owner && !check())
-                throw brodilo::Error("Запись не сохранена: исправьте значение поля, которое не принято.");
+                throw brodilo::Error(
+                    "Запись не сохранена: исправьте значение поля, которое не принято.");
         }
     }
 
@@ -1055,17 +1134,19 @@ struct DataSet::Impl final : Database::Client
 
     [[noreturn]] static void notFound()
     {
-        throw DatabaseError(QStringLiteral("Запись не найдена: её изменили или удалили"), QString(), 0, 0);
+        throw DatabaseError(
+            QStringLiteral("Запись не найдена: её изменили или удалили"), QString(), 0, 0);
     }
 
     // Executes a changing statement; returns the rows it touched.
-    quint64 execute(Statement &s, const std::vector<QVariant> *now, const std::vector<QVariant> *old)
+    quint64 execute(
+        Statement &s, const std::vector<QVariant> *now, const std::vector<QVariant> *old)
     {
         bind(s, now, old);
         fb::Status st;
         Transaction *t = transaction();
         s.stmt->execute(&st, t->handle(), s.in.get(), s.inBuf.data(), s.out.get(),
-                        s.out ? s.outBuf.data() : nullptr);
+            s.out ? s.outBuf.data() : nullptr);
         if (st.failed())
             st.raise(fb::statementFirstLine(st));
         const quint64 n = s.stmt->getAffectedRecords(&st);
@@ -1087,8 +1168,8 @@ struct DataSet::Impl final : Database::Client
         prepare(s, sql);
         bind(s, &vals, &vals);
         fb::Status st;
-        fb::Ref<IResultSet> rs(
-            s.stmt->openCursor(&st, transaction()->handle(), s.in.get(), s.inBuf.data(), s.out.get(), 0));
+        fb::Ref<IResultSet> rs(s.stmt->openCursor(
+            &st, transaction()->handle(), s.in.get(), s.inBuf.data(), s.out.get(), 0));
         if (st.failed())
             st.raise(fb::statementFirstLine(st));
         const int r = rs->fetchNext(&st, s.outBuf.data());
@@ -1120,8 +1201,9 @@ struct DataSet::Impl final : Database::Client
                     }
                     vals[size_t(col)] = decodeWin1251(reinterpret_cast<const char *>(p), len);
                 } else {
-                    vals[size_t(col)] = coerce(decodeFixed(s.outBuf.data() + slot.offset, slot.type, slot.scale),
-                                               columns[size_t(col)].info);
+                    vals[size_t(col)]
+                        = coerce(decodeFixed(s.outBuf.data() + slot.offset, slot.type, slot.scale),
+                            columns[size_t(col)].info);
                 }
             }
         }
@@ -1158,7 +1240,8 @@ struct DataSet::Impl final : Database::Client
     void runInTransaction(const char *sql)
     {
         fb::Status st;
-        db->attachment()->execute(&st, transaction()->handle(), 0, sql, 3, nullptr, nullptr, nullptr, nullptr);
+        db->attachment()->execute(
+            &st, transaction()->handle(), 0, sql, 3, nullptr, nullptr, nullptr, nullptr);
         if (st.failed())
             st.raise(fb::statementFirstLine(st));
     }
@@ -1187,7 +1270,8 @@ struct DataSet::Impl final : Database::Client
                 try {
                     prepare(lockSt, lockSql);
                 } catch (const DatabaseError &) {
-                    lockReadUnusable = true; // a select that cannot lock: the plain re-read still guards
+                    lockReadUnusable
+                        = true; // a select that cannot lock: the plain re-read still guards
                 }
             }
             const bool found = lockReadUnusable ? readRowInto(refreshSt, refreshSql, now)
@@ -1199,12 +1283,12 @@ struct DataSet::Impl final : Database::Client
                 if (!sameValue(now[i], original[i]))
                     changed << columns[i].info.displayLabel;
             if (!changed.isEmpty())
-                throw brodilo::Error(
-                    QStringLiteral("Запись изменена на другом компьютере, пока вы её правили; ваши изменения не "
-                                   "записаны, чтобы не затереть чужие.\nИзменено: %1.\nЧтобы увидеть новые "
-                                   "значения, отмените правку и откройте запись снова.")
-                        .arg(changed.join(QStringLiteral(", ")))
-                        .toStdString());
+                throw brodilo::Error(QStringLiteral(
+                    "Запись изменена на другом компьютере, пока вы её правили; ваши изменения не "
+                    "записаны, чтобы не затереть чужие.\nИзменено: %1.\nЧтобы увидеть новые "
+                    "значения, отмените правку и откройте запись снова.")
+                                         .arg(changed.join(QStringLiteral(", ")))
+                                         .toStdString());
         } catch (...) {
             undoVerify();
             throw;
@@ -1261,20 +1345,62 @@ void DataSet::setDatabase(Database *db)
         db->addClient(d.get());
 }
 
-Database *DataSet::database() const { return d->db; }
-void DataSet::setTransaction(Transaction *tr) { d->tr = tr; }
-Transaction *DataSet::transaction() const { return d->transaction(); }
-void DataSet::setSelectSql(const QString &sql) { d->selectSql = sql; }
-QString DataSet::selectSql() const { return d->selectSql; }
-void DataSet::setInsertSql(const QString &sql) { d->insertSql = sql; }
-void DataSet::setUpdateSql(const QString &sql) { d->updateSql = sql; }
-void DataSet::setDeleteSql(const QString &sql) { d->deleteSql = sql; }
-void DataSet::setRefreshSql(const QString &sql) { d->refreshSql = sql; }
-void DataSet::setKeyField(const QString &field) { d->keyField = field; }
-void DataSet::setGeneratorName(const QString &gen) { d->generator = gen; }
-void DataSet::setAutoCommit(bool on) { d->autoCommit = on; }
-void DataSet::setVerifyBeforeUpdate(bool on) { d->verifyMode = on ? 1 : 0; }
-bool DataSet::verifyBeforeUpdate() const { return d->verifyEnabled(); }
+Database *DataSet::database() const
+{
+    return d->db;
+}
+void DataSet::setTransaction(Transaction *tr)
+{
+    d->tr = tr;
+}
+Transaction *DataSet::transaction() const
+{
+    return d->transaction();
+}
+void DataSet::setSelectSql(const QString &sql)
+{
+    d->selectSql = sql;
+}
+QString DataSet::selectSql() const
+{
+    return d->selectSql;
+}
+void DataSet::setInsertSql(const QString &sql)
+{
+    d->insertSql = sql;
+}
+void DataSet::setUpdateSql(const QString &sql)
+{
+    d->updateSql = sql;
+}
+void DataSet::setDeleteSql(const QString &sql)
+{
+    d->deleteSql = sql;
+}
+void DataSet::setRefreshSql(const QString &sql)
+{
+    d->refreshSql = sql;
+}
+void DataSet::setKeyField(const QString &field)
+{
+    d->keyField = field;
+}
+void DataSet::setGeneratorName(const QString &gen)
+{
+    d->generator = gen;
+}
+void DataSet::setAutoCommit(bool on)
+{
+    d->autoCommit = on;
+}
+void DataSet::setVerifyBeforeUpdate(bool on)
+{
+    d->verifyMode = on ? 1 : 0;
+}
+bool DataSet::verifyBeforeUpdate() const
+{
+    return d->verifyEnabled();
+}
 
 void DataSet::setMaster(DataSet *master, const QString &param, const QString &masterField)
 {
@@ -1283,8 +1409,14 @@ void DataSet::setMaster(DataSet *master, const QString &param, const QString &ma
     d->masterField = masterField;
 }
 
-void DataSet::setParam(const QString &name, const QVariant &value) { d->params.insert(name.toUpper(), value); }
-QVariant DataSet::param(const QString &name) const { return d->params.value(name.toUpper()); }
+void DataSet::setParam(const QString &name, const QVariant &value)
+{
+    d->params.insert(name.toUpper(), value);
+}
+QVariant DataSet::param(const QString &name) const
+{
+    return d->params.value(name.toUpper());
+}
 
 void DataSet::setFieldSize(const QString &field, int size)
 {
@@ -1338,8 +1470,8 @@ void DataSet::open()
         }
     }
     d->bind(d->select, nullptr, nullptr);
-    IResultSet *rs = d->select.stmt->openCursor(&st, t->handle(), d->select.in.get(), d->select.inBuf.data(),
-                                                d->select.out.get(), 0);
+    IResultSet *rs = d->select.stmt->openCursor(
+        &st, t->handle(), d->select.in.get(), d->select.inBuf.data(), d->select.out.get(), 0);
     if (st.failed())
         st.raise(fb::statementFirstLine(st));
     d->cursor.reset(rs);
@@ -1392,11 +1524,23 @@ void DataSet::close()
     }
 }
 
-bool DataSet::active() const { return d->active; }
+bool DataSet::active() const
+{
+    return d->active;
+}
 
-int DataSet::recordCount() const { return int(d->rows.size()); }
-bool DataSet::isEmpty() const { return d->rows.empty(); }
-bool DataSet::allFetched() const { return d->fetchedAll; }
+int DataSet::recordCount() const
+{
+    return int(d->rows.size());
+}
+bool DataSet::isEmpty() const
+{
+    return d->rows.empty();
+}
+bool DataSet::allFetched() const
+{
+    return d->fetchedAll;
+}
 
 void DataSet::fetchMore(int rows)
 {
@@ -1410,7 +1554,10 @@ void DataSet::fetchAll()
         d->fetch(-1);
 }
 
-int DataSet::recNo() const { return d->current + 1; }
+int DataSet::recNo() const
+{
+    return d->current + 1;
+}
 
 void DataSet::setRecNo(int no)
 {
@@ -1426,7 +1573,10 @@ void DataSet::setRecNo(int no)
     d->setCurrent(row);
 }
 
-int DataSet::currentRow() const { return d->current; }
+int DataSet::currentRow() const
+{
+    return d->current;
+}
 
 void DataSet::moveTo(int row)
 {
@@ -1495,8 +1645,14 @@ void DataSet::prior()
     }
 }
 
-bool DataSet::bof() const { return d->bof; }
-bool DataSet::eof() const { return d->eof; }
+bool DataSet::bof() const
+{
+    return d->bof;
+}
+bool DataSet::eof() const
+{
+    return d->eof;
+}
 
 bool DataSet::locate(const QString &field, const QVariant &value)
 {
@@ -1541,8 +1697,14 @@ void DataSet::reopenFetchAll()
         emit currentRowChanged(d->current);
 }
 
-DataSetState DataSet::state() const { return d->state; }
-bool DataSet::modified() const { return d->modified; }
+DataSetState DataSet::state() const
+{
+    return d->state;
+}
+bool DataSet::modified() const
+{
+    return d->modified;
+}
 
 void DataSet::insert()
 {
@@ -1604,7 +1766,8 @@ void DataSet::addPostCheck(QObject *owner, std::function<bool()> check)
 
 void DataSet::removePostChecks(QObject *owner)
 {
-    std::erase_if(d->postChecks, [owner](const auto &c) { return !c.first || c.first.data() == owner; });
+    std::erase_if(
+        d->postChecks, [owner](const auto &c) { return !c.first || c.first.data() == owner; });
 }
 
 void DataSet::post()
@@ -1626,9 +1789,11 @@ void DataSet::post()
     if (inserting && !d->keyField.isEmpty() && !d->generator.isEmpty()) {
         const int key = d->column(d->keyField);
         if (vals[size_t(key)].isNull()) {
-            vals[size_t(key)] = coerce(QVariant::fromValue<qint64>(d->db->nextGeneratorValue(d->generator)),
-                                       d->columns[size_t(key)].info);
-            d->buffer[size_t(key)] = vals[size_t(key)]; // the drawn key stays, also when the post fails
+            vals[size_t(key)]
+                = coerce(QVariant::fromValue<qint64>(d->db->nextGeneratorValue(d->generator)),
+                    d->columns[size_t(key)].info);
+            d->buffer[size_t(key)]
+                = vals[size_t(key)]; // the drawn key stays, also when the post fails
         }
     }
     const QString &sql = inserting ? d->insertSql : d->updateSql;
@@ -1751,7 +1916,10 @@ void DataSet::refresh()
     }
 }
 
-int DataSet::fieldCount() const { return int(d->columns.size()); }
+int DataSet::fieldCount() const
+{
+    return int(d->columns.size());
+}
 
 const FieldInfo &DataSet::field(int col) const
 {
@@ -1760,9 +1928,15 @@ const FieldInfo &DataSet::field(int col) const
     return d->columns[size_t(col)].info;
 }
 
-int DataSet::fieldIndex(const QString &name) const { return d->byName.value(name.toUpper(), -1); }
+int DataSet::fieldIndex(const QString &name) const
+{
+    return d->byName.value(name.toUpper(), -1);
+}
 
-QVariant DataSet::value(const QString &name) const { return value(d->column(name)); }
+QVariant DataSet::value(const QString &name) const
+{
+    return value(d->column(name));
+}
 
 QVariant DataSet::value(int col) const
 {
@@ -1775,7 +1949,10 @@ QVariant DataSet::value(int col) const
     return d->rowValue(d->rows[size_t(d->current)].get(), col);
 }
 
-bool DataSet::isNull(const QString &name) const { return value(name).isNull(); }
+bool DataSet::isNull(const QString &name) const
+{
+    return value(name).isNull();
+}
 
 int DataSet::asInteger(const QString &name) const
 {
@@ -1824,7 +2001,10 @@ QString DataSet::asString(const QString &name) const
     return displayValue(v, f, QLocale());
 }
 
-void DataSet::setValue(const QString &name, const QVariant &value) { setValue(d->column(name), value); }
+void DataSet::setValue(const QString &name, const QVariant &value)
+{
+    setValue(d->column(name), value);
+}
 
 void DataSet::setValue(int col, const QVariant &value)
 {
@@ -1870,7 +2050,10 @@ QString DataSet::cellDisplayText(int row, int col, const QLocale &locale) const
     return displayValue(cellValue(row, col), d->columns[size_t(col)].info, locale);
 }
 
-void DataSet::disableControls() { ++d->disabled; }
+void DataSet::disableControls()
+{
+    ++d->disabled;
+}
 
 void DataSet::enableControls()
 {
@@ -1880,7 +2063,10 @@ void DataSet::enableControls()
         emit rowsReset();
 }
 
-bool DataSet::controlsDisabled() const { return d->disabled > 0; }
+bool DataSet::controlsDisabled() const
+{
+    return d->disabled > 0;
+}
 
 qint64 DataSet::cacheBytes() const
 {

@@ -14,14 +14,25 @@ namespace brodilo::journal {
 class Database;
 class Transaction;
 
-enum class FieldKind { Integer, BigInt, Double, Scaled, Date, Time, Timestamp, Text, Boolean, Blob };
+enum class FieldKind {
+    Integer,
+    BigInt,
+    Double,
+    Scaled,
+    Date,
+    Time,
+    Timestamp,
+    Text,
+    Boolean,
+    Blob
+};
 
 struct FieldInfo
 {
-    QString name;         // column name or alias, upper case as the engine reports it
+    QString name; // column name or alias, upper case as the engine reports it
     FieldKind kind = FieldKind::Text;
-    int size = 0;         // characters, for text
-    int scale = 0;        // decimals of a scaled number (0 otherwise)
+    int size = 0; // characters, for text
+    int scale = 0; // decimals of a scaled number (0 otherwise)
     bool nullable = true;
     // From the field repository (FIB$FIELDS_INFO) where the journal has it.
     QString displayLabel; // the name when the repository has none
@@ -55,9 +66,9 @@ public:
     void setUpdateSql(const QString &sql);
     void setDeleteSql(const QString &sql);
     void setRefreshSql(const QString &sql);
-    void setKeyField(const QString &field);    // key drawn from the generator before insert
+    void setKeyField(const QString &field); // key drawn from the generator before insert
     void setGeneratorName(const QString &gen); // e.g. SUSLO_ID, PLOD_ID
-    void setAutoCommit(bool on);               // commit retaining after each post/delete
+    void setAutoCommit(bool on); // commit retaining after each post/delete
     // Before an update the row is read again (locked) and compared with the values read when
     // editing began; a difference refuses the post. Default: on for a journal on a server.
     void setVerifyBeforeUpdate(bool on);
@@ -71,7 +82,7 @@ public:
     void setEmptyStrToNull(const QString &field, bool on);
 
     // Life.
-    void open();  // starts the transaction if needed; opens the connection (AutoReconnect)
+    void open(); // starts the transaction if needed; opens the connection (AutoReconnect)
     void close(); // drops an unposted row
     bool active() const;
 
@@ -81,18 +92,18 @@ public:
     bool allFetched() const;
     void fetchMore(int rows);
     void fetchAll();
-    int recNo() const;      // 1-based position of the current row, 0 when none
-    void setRecNo(int no);  // beyond the end → last row; 0 (or no rows) leaves the current row
+    int recNo() const; // 1-based position of the current row, 0 when none
+    void setRecNo(int no); // beyond the end → last row; 0 (or no rows) leaves the current row
     int currentRow() const; // 0-based, -1 when none
-    void moveTo(int row);   // posts a modified row first
+    void moveTo(int row); // posts a modified row first
     void first();
-    void last();            // reads every row
+    void last(); // reads every row
     void next();
     void prior();
     bool bof() const;
     bool eof() const;
     bool locate(const QString &field, const QVariant &value); // exact match; posts first
-    void reopenFetchAll();  // close, open, read all with controls not updated, first row current
+    void reopenFetchAll(); // close, open, read all with controls not updated, first row current
 
     // Editing.
     DataSetState state() const;
@@ -100,7 +111,7 @@ public:
     void insert(); // a new row at the current place
     void append(); // a new row at the end
     void edit();
-    void post();   // insert/update statement, refresh, commit retaining when AutoCommit
+    void post(); // insert/update statement, refresh, commit retaining when AutoCommit
     void cancel();
     void remove(); // delete statement, commit retaining when AutoCommit
     void refresh(); // re-reads the current row with the refresh statement
@@ -118,7 +129,8 @@ public:
     QVariant value(const QString &name) const; // null QVariant of the column's type for null
     QVariant value(int col) const;
     bool isNull(const QString &name) const;
-    int asInteger(const QString &name) const; // null → "Could not convert variant of type (Null) into type (Integer)"
+    int asInteger(const QString &name)
+        const; // null → "Could not convert variant of type (Null) into type (Integer)"
     double asDouble(const QString &name) const;
     QDate asDate(const QString &name) const;
     QString asString(const QString &name) const;
@@ -144,14 +156,14 @@ public:
 signals:
     void activeChanged(bool active);
     void stateChanged(brodilo::journal::DataSetState state);
-    void currentRowChanged(int row);   // the current row moved (or -1)
-    void fieldChanged(int col);        // a field of the current row was written (-1: all)
-    void rowsReset();                  // open, close, reopen: everything anew
+    void currentRowChanged(int row); // the current row moved (or -1)
+    void fieldChanged(int col); // a field of the current row was written (-1: all)
+    void rowsReset(); // open, close, reopen: everything anew
     void rowsFetched(int first, int last); // rows appended to the cache by fetching
-    void rowInserted(int row);         // a new (unposted) row appeared at row
-    void rowRemoved(int row);          // a row left the cache (deleted or dropped)
-    void rowChanged(int row);          // a cached row's values changed (post, refresh, cancel)
-    void beforePost();                 // bound inputs write their pending text here
+    void rowInserted(int row); // a new (unposted) row appeared at row
+    void rowRemoved(int row); // a row left the cache (deleted or dropped)
+    void rowChanged(int row); // a cached row's values changed (post, refresh, cancel)
+    void beforePost(); // bound inputs write their pending text here
 
 private:
     struct Impl;

@@ -34,13 +34,11 @@ QString joinedText(const QString &text, const QString &engineText)
 
 } // namespace
 
-DatabaseError::DatabaseError(const QString &text, const QString &engineText, int sqlCode, long gdsCode)
-    : brodilo::Error(joinedText(text, engineText).toStdString())
-    , m_engineText(engineText)
-    , m_sqlCode(sqlCode)
-    , m_gdsCode(gdsCode)
-{
-}
+DatabaseError::DatabaseError(
+    const QString &text, const QString &engineText, int sqlCode, long gdsCode)
+    : brodilo::Error(joinedText(text, engineText).toStdString()), m_engineText(engineText),
+      m_sqlCode(sqlCode), m_gdsCode(gdsCode)
+{ }
 
 // ---------------------------------------------------------------------------------------------
 namespace fb {
@@ -75,7 +73,8 @@ void Status::raise(const QString &firstLine)
 QString Status::engineText()
 {
     char buffer[2048];
-    const unsigned n = Database::master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, &m_wrapper);
+    const unsigned n
+        = Database::master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, &m_wrapper);
     // File names in the text come from the file system (UTF-8); the rest is ASCII.
     return QString::fromUtf8(buffer, std::min<unsigned>(n, sizeof buffer - 1)).trimmed();
 }
@@ -107,16 +106,21 @@ QString statementFirstLine(Status &status)
     const QString text = status.engineText();
     if (status.unixErrno() == ENOSPC || text.contains(QLatin1String("No space left")))
         return QStringLiteral("Не удалось записать в журнал: на диске нет места.");
-    if (text.contains(QLatin1String("lock conflict")) || text.contains(QLatin1String("concurrent update")))
-        return QStringLiteral("Запись занята другой программой, работающей с журналом; изменение не выполнено.");
-    if (text.contains(QLatin1String("read-only")) || text.contains(QLatin1String("no permission for read-write")))
+    if (text.contains(QLatin1String("lock conflict"))
+        || text.contains(QLatin1String("concurrent update")))
+        return QStringLiteral(
+            "Запись занята другой программой, работающей с журналом; изменение не выполнено.");
+    if (text.contains(QLatin1String("read-only"))
+        || text.contains(QLatin1String("no permission for read-write")))
         return QStringLiteral("Журнал открыт только для чтения; изменение не выполнено.");
     return QString();
 }
 
-QString openFailureFirstLine(const QString &name, bool remote, const QString &text, int err, bool fileExists)
+QString openFailureFirstLine(
+    const QString &name, bool remote, const QString &text, int err, bool fileExists)
 {
-    const QString head = QStringLiteral("Не удалось открыть журнал «%1»: ").arg(QDir::toNativeSeparators(name));
+    const QString head
+        = QStringLiteral("Не удалось открыть журнал «%1»: ").arg(QDir::toNativeSeparators(name));
     auto has = [&](const char *s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
 
     if (has("plugin") || has("Engine12") || has("unavailable database"))
@@ -163,7 +167,7 @@ namespace {
 QString openFirstLine(const QString &name, bool remote, fb::Status &status)
 {
     return fb::openFailureFirstLine(name, remote, status.engineText(), status.unixErrno(),
-                                    remote || QFileInfo::exists(QDir::fromNativeSeparators(name)));
+        remote || QFileInfo::exists(QDir::fromNativeSeparators(name)));
 }
 
 QString perUserLockFolder()
@@ -176,7 +180,8 @@ QString perUserLockFolder()
         cache = QDir::homePath() + QStringLiteral("/.cache");
     if (QFileInfo(cache).isWritable() || QDir().mkpath(cache))
         return cache + QStringLiteral("/brodilo-fb");
-    return QDir::tempPath() + QStringLiteral("/brodilo-fb-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+    return QDir::tempPath() + QStringLiteral("/brodilo-fb-")
+        + qEnvironmentVariable("USER", QStringLiteral("user"));
 }
 
 } // namespace
@@ -237,7 +242,8 @@ void Database::prepareEnvironment()
 
 QString Database::executableJournalPath()
 {
-    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    QString folder
+        = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (folder.isEmpty())
         folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -245,12 +251,30 @@ QString Database::executableJournalPath()
     return QDir::toNativeSeparators(folder + QStringLiteral("/vino.fdb"));
 }
 
-void Database::setDatabaseName(const QString &nameOrConnectionString) { d->name = nameOrConnectionString; }
-QString Database::databaseName() const { return d->name; }
-void Database::setUserName(const QString &user) { d->user = user; }
-QString Database::userName() const { return d->user; }
-void Database::setPassword(const QString &password) { d->password = password; }
-void Database::setRole(const QString &role) { d->role = role; }
+void Database::setDatabaseName(const QString &nameOrConnectionString)
+{
+    d->name = nameOrConnectionString;
+}
+QString Database::databaseName() const
+{
+    return d->name;
+}
+void Database::setUserName(const QString &user)
+{
+    d->user = user;
+}
+QString Database::userName() const
+{
+    return d->user;
+}
+void Database::setPassword(const QString &password)
+{
+    d->password = password;
+}
+void Database::setRole(const QString &role)
+{
+    d->role = role;
+}
 
 bool Database::isRemote() const
 {
@@ -264,7 +288,8 @@ void Database::open()
     if (connected())
         return;
     if (d->name.isEmpty())
-        throw DatabaseError(QStringLiteral("Не удалось открыть журнал: не задан файл журнала."), QString(), 0, 0);
+        throw DatabaseError(
+            QStringLiteral("Не удалось открыть журнал: не задан файл журнала."), QString(), 0, 0);
     prepareEnvironment();
     const bool remote = isRemote();
 
@@ -283,8 +308,10 @@ void Database::open()
     st.check();
 
     fb::Ref<IProvider> provider(master()->getDispatcher());
-    const QByteArray file = remote ? d->name.toUtf8() : QFile::encodeName(QDir::fromNativeSeparators(d->name));
-    IAttachment *att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    const QByteArray file
+        = remote ? d->name.toUtf8() : QFile::encodeName(QDir::fromNativeSeparators(d->name));
+    IAttachment *att = provider->attachDatabase(
+        &st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     if (st.failed()) {
         const QString first = openFirstLine(d->name, remote, st);
         st.raise(first);
@@ -312,11 +339,23 @@ void Database::close()
     emit connectedChanged(false);
 }
 
-bool Database::connected() const { return bool(d->attachment); }
+bool Database::connected() const
+{
+    return bool(d->attachment);
+}
 
-void Database::setAutoReconnect(bool on) { d->autoReconnect = on; }
-bool Database::autoReconnect() const { return d->autoReconnect; }
-void Database::setLoginPrompt(LoginPrompt prompt) { d->loginPrompt = std::move(prompt); }
+void Database::setAutoReconnect(bool on)
+{
+    d->autoReconnect = on;
+}
+bool Database::autoReconnect() const
+{
+    return d->autoReconnect;
+}
+void Database::setLoginPrompt(LoginPrompt prompt)
+{
+    d->loginPrompt = std::move(prompt);
+}
 
 void Database::ensureConnected()
 {
@@ -324,8 +363,10 @@ void Database::ensureConnected()
         return;
     if (!d->autoReconnect)
         throw DatabaseError(QStringLiteral("Нет соединения с журналом."), QString(), 0, 0);
-    // Reconnection goes to the executable's journal, never to a name relative to the current folder.
-    if (d->name.isEmpty() || (!isRemote() && QFileInfo(QDir::fromNativeSeparators(d->name)).isRelative()))
+    // Reconnection goes to the executable's journal, never to a name relative to the current
+    // folder.
+    if (d->name.isEmpty()
+        || (!isRemote() && QFileInfo(QDir::fromNativeSeparators(d->name)).isRelative()))
         d->name = executableJournalPath();
     try {
         open();
@@ -340,7 +381,10 @@ void Database::ensureConnected()
     }
 }
 
-Transaction *Database::defaultTransaction() const { return d->defaultTransaction; }
+Transaction *Database::defaultTransaction() const
+{
+    return d->defaultTransaction;
+}
 
 void Database::rollbackRetaining()
 {
@@ -356,8 +400,10 @@ qint64 Database::nextGeneratorValue(const QString &generator)
         tr->start();
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!ident.match(generator).hasMatch())
-        throw DatabaseError(QStringLiteral("Неверное имя генератора «%1».").arg(generator), QString(), 0, 0);
-    const QByteArray sql = "select gen_id(" + generator.toUpper().toLatin1() + ", 1) from rdb$database";
+        throw DatabaseError(
+            QStringLiteral("Неверное имя генератора «%1».").arg(generator), QString(), 0, 0);
+    const QByteArray sql
+        = "select gen_id(" + generator.toUpper().toLatin1() + ", 1) from rdb$database";
 
     fb::Status st;
     fb::Ref<IMetadataBuilder> mb(master()->getMetadataBuilder(&st, 1));
@@ -371,10 +417,11 @@ qint64 Database::nextGeneratorValue(const QString &generator)
     {
         ISC_INT64 value;
         ISC_SHORT null;
-    } out {};
+    } out{};
     const unsigned off = meta->getOffset(&st, 0), nullOff = meta->getNullOffset(&st, 0);
     std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    d->attachment->execute(&st, tr->handle(), 0, sql.constData(), 3, nullptr, nullptr, meta.get(), buf.data());
+    d->attachment->execute(
+        &st, tr->handle(), 0, sql.constData(), 3, nullptr, nullptr, meta.get(), buf.data());
     if (st.failed())
         st.raise(fb::statementFirstLine(st));
     std::memcpy(&out.value, buf.data() + off, sizeof out.value);
@@ -390,12 +437,16 @@ void Database::executeImmediate(const QString &sql)
         tr->start();
     const QByteArray text = fb::toEngine(sql);
     fb::Status st;
-    d->attachment->execute(&st, tr->handle(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    d->attachment->execute(
+        &st, tr->handle(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     if (st.failed())
         st.raise(fb::statementFirstLine(st));
 }
 
-IAttachment *Database::attachment() const { return d->attachment.get(); }
+IAttachment *Database::attachment() const
+{
+    return d->attachment.get();
+}
 
 IMaster *Database::master()
 {
@@ -421,7 +472,8 @@ void Database::notifyTransactionEnding(Transaction *tr)
 }
 
 // ---------------------------------------------------------------------------------------------
-Transaction::Transaction(Database *db, QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+Transaction::Transaction(Database *db, QObject *parent)
+    : QObject(parent), d(std::make_unique<Impl>())
 {
     d->db = db;
     if (db)
@@ -443,7 +495,10 @@ Transaction::~Transaction()
     }
 }
 
-Database *Transaction::database() const { return d->db; }
+Database *Transaction::database() const
+{
+    return d->db;
+}
 
 void Transaction::start()
 {
@@ -453,14 +508,17 @@ void Transaction::start()
     fb::Status st;
     // Read committed with record versions: the one long transaction sees what it commits, and
     // commit retaining after every change keeps old versions collectable.
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-                                        isc_tpb_read_committed, isc_tpb_rec_version};
+    static const unsigned char tpb[] = { isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+        isc_tpb_read_committed, isc_tpb_rec_version };
     ITransaction *tr = d->db->attachment()->startTransaction(&st, sizeof tpb, tpb);
     st.check();
     d->handle.reset(tr);
 }
 
-bool Transaction::active() const { return bool(d->handle) && d->db && d->db->connected(); }
+bool Transaction::active() const
+{
+    return bool(d->handle) && d->db && d->db->connected();
+}
 
 void Transaction::commit()
 {
@@ -506,6 +564,9 @@ void Transaction::rollbackRetaining()
         st.raise();
 }
 
-ITransaction *Transaction::handle() const { return d->handle.get(); }
+ITransaction *Transaction::handle() const
+{
+    return d->handle.get();
+}
 
 } // namespace brodilo::journal

@@ -58,7 +58,7 @@ public:
     void setRole(const QString &role);
     bool isRemote() const; // the name names a server
 
-    void open();  // raises DatabaseError with the mapped Russian first line
+    void open(); // raises DatabaseError with the mapped Russian first line
     void close(); // commits the default transaction if active
     bool connected() const;
 

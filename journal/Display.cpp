@@ -69,14 +69,18 @@ QString displayValue(const QVariant &value, const FieldInfo &field, const QLocal
         return QString();
     if (!field.displayFormat.isEmpty()) {
         switch (field.kind) {
-        case FieldKind::Date: return locale.toString(value.toDate(), field.displayFormat);
-        case FieldKind::Timestamp: return locale.toString(value.toDateTime(), field.displayFormat);
-        case FieldKind::Time: return locale.toString(value.toTime(), field.displayFormat);
+        case FieldKind::Date:
+            return locale.toString(value.toDate(), field.displayFormat);
+        case FieldKind::Timestamp:
+            return locale.toString(value.toDateTime(), field.displayFormat);
+        case FieldKind::Time:
+            return locale.toString(value.toTime(), field.displayFormat);
         case FieldKind::Double:
         case FieldKind::Scaled:
         case FieldKind::Integer:
         case FieldKind::BigInt: {
-            // "0.00"-like formats: as many decimals as after the point, grouping when a comma leads.
+            // "0.00"-like formats: as many decimals as after the point, grouping when a comma
+            // leads.
             const QString fmt = field.displayFormat;
             const qsizetype dot = fmt.indexOf(QLatin1Char('.'));
             const int decimals = dot < 0 ? 0 : int(fmt.size() - dot - 1);
@@ -85,18 +89,23 @@ QString displayValue(const QVariant &value, const FieldInfo &field, const QLocal
                 l.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
             return l.toString(value.toDouble(), 'f', decimals);
         }
-        default: break;
+        default:
+            break;
         }
     }
     switch (field.kind) {
-    case FieldKind::Date: return displayDate(value.toDate());
+    case FieldKind::Date:
+        return displayDate(value.toDate());
     case FieldKind::Timestamp: {
         const QDateTime t = value.toDateTime();
         return t.time() == QTime(0, 0) ? displayDate(t.date())
-                                       : displayDate(t.date()) + QLatin1Char(' ') + t.time().toString(QStringLiteral("H:mm:ss"));
+                                       : displayDate(t.date()) + QLatin1Char(' ')
+                + t.time().toString(QStringLiteral("H:mm:ss"));
     }
-    case FieldKind::Time: return value.toTime().toString(QStringLiteral("H:mm:ss"));
-    case FieldKind::Double: return displayDouble(value.toDouble(), locale);
+    case FieldKind::Time:
+        return value.toTime().toString(QStringLiteral("H:mm:ss"));
+    case FieldKind::Double:
+        return displayDouble(value.toDouble(), locale);
     case FieldKind::Scaled: {
         double m = 1;
         for (int i = 0; i < field.scale; ++i)
@@ -104,15 +113,18 @@ QString displayValue(const QVariant &value, const FieldInfo &field, const QLocal
         return displayScaled(qint64(std::llround(value.toDouble() * m)), field.scale, locale);
     }
     case FieldKind::Integer:
-    case FieldKind::BigInt: return QString::number(value.toLongLong());
-    case FieldKind::Boolean: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldKind::BigInt:
+        return QString::number(value.toLongLong());
+    case FieldKind::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldKind::Text: {
         QString s = value.toString();
         while (s.endsWith(QLatin1Char(' ')))
             s.chop(1);
         return s;
     }
-    case FieldKind::Blob: return QStringLiteral("(BLOB)");
+    case FieldKind::Blob:
+        return QStringLiteral("(BLOB)");
     }
     return value.toString();
 }
@@ -121,7 +133,8 @@ namespace {
 
 [[noreturn]] void invalid(const QString &text, const char *what)
 {
-    throw brodilo::Error(QStringLiteral("«%1» — %2.").arg(text, QString::fromUtf8(what)).toStdString());
+    throw brodilo::Error(
+        QStringLiteral("«%1» — %2.").arg(text, QString::fromUtf8(what)).toStdString());
 }
 
 } // namespace
@@ -137,7 +150,8 @@ QVariant parseInput(const QString &input, const FieldInfo &field, const QLocale 
     case FieldKind::Integer:
     case FieldKind::BigInt: {
         if (text.isEmpty())
-            return QVariant(field.kind == FieldKind::Integer ? QMetaType::fromType<int>() : QMetaType::fromType<qint64>());
+            return QVariant(field.kind == FieldKind::Integer ? QMetaType::fromType<int>()
+                                                             : QMetaType::fromType<qint64>());
         bool ok = false;
         const qlonglong v = text.toLongLong(&ok);
         if (!ok || (field.kind == FieldKind::Integer && (v < INT32_MIN || v > INT32_MAX)))
@@ -164,7 +178,8 @@ QVariant parseInput(const QString &input, const FieldInfo &field, const QLocale 
     case FieldKind::Date: {
         if (text.isEmpty())
             return QVariant(QMetaType::fromType<QDate>());
-        for (const char *fmt : {"dd.MM.yyyy", "d.M.yyyy", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        for (const char *fmt :
+            { "dd.MM.yyyy", "d.M.yyyy", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd" }) {
             const QDate d = QDate::fromString(text, QString::fromLatin1(fmt));
             if (d.isValid())
                 return d;
@@ -201,7 +216,8 @@ QVariant parseInput(const QString &input, const FieldInfo &field, const QLocale 
             return false;
         invalid(input, "неверное логическое значение");
     }
-    case FieldKind::Blob: break;
+    case FieldKind::Blob:
+        break;
     }
     throw brodilo::Error("Invalid data type");
 }

@@ -10,8 +10,8 @@ namespace brodilo::journal {
 struct FieldInfo;
 
 // The one set of display rules, used by every bound control and the grid model.
-QString displayDate(const QDate &date);                         // dd.MM.yyyy
-QString displayDouble(double value, const QLocale &locale);     // general form, 15 digits
+QString displayDate(const QDate &date); // dd.MM.yyyy
+QString displayDouble(double value, const QLocale &locale); // general form, 15 digits
 QString displayScaled(qint64 raw, int scale, const QLocale &locale); // grouping, exact decimals
 QString displayValue(const QVariant &value, const FieldInfo &field, const QLocale &locale);
 

@@ -41,8 +41,7 @@ private:
 QString statementFirstLine(Status &status);
 
 // Owns one reference of an interface and releases it on scope exit.
-template<typename T>
-class Ref
+template <typename T> class Ref
 {
 public:
     Ref() = default;
@@ -63,14 +62,19 @@ public:
     void reset(T *p = nullptr)
     {
         if (m_p) {
-            if constexpr (requires(T *t) { t->release(); })
+            if constexpr (requires(T * t) { t->release(); })
                 m_p->release();
             else
                 m_p->dispose();
         }
         m_p = p;
     }
-    T *take() { T *p = m_p; m_p = nullptr; return p; }
+    T *take()
+    {
+        T *p = m_p;
+        m_p = nullptr;
+        return p;
+    }
     T *get() const { return m_p; }
     T *operator->() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
@@ -80,10 +84,10 @@ private:
 };
 
 // Our Russian first line for a failed attach of journal `name`, from the engine's text and errno.
-QString openFailureFirstLine(const QString &name, bool remote, const QString &engineText, int unixErrno,
-                             bool fileExists);
+QString openFailureFirstLine(
+    const QString &name, bool remote, const QString &engineText, int unixErrno, bool fileExists);
 
 QByteArray toEngine(const QString &sql); // the statement's text in Windows-1251
-QString fromEngine(const char *text);    // names and messages from the engine
+QString fromEngine(const char *text); // names and messages from the engine
 
 } // namespace brodilo::journal::fb

@@ -75,7 +75,8 @@ void createJournal(const QString &path)
     Database::prepareEnvironment();
     IMaster *master = Database::master();
     fb::Status st;
-    fb::Ref<IXpbBuilder> dpb(master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+    fb::Ref<IXpbBuilder> dpb(
+        master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     st.check();
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertInt(&st, isc_dpb_page_size, 8192);
@@ -86,9 +87,11 @@ void createJournal(const QString &path)
     st.check();
     fb::Ref<IProvider> provider(master->getDispatcher());
     const QByteArray name = QFile::encodeName(file);
-    IAttachment *att = provider->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IAttachment *att = provider->createDatabase(
+        &st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     if (st.failed())
-        st.raise(QStringLiteral("Не удалось создать журнал «%1».").arg(QDir::toNativeSeparators(path)));
+        st.raise(
+            QStringLiteral("Не удалось создать журнал «%1».").arg(QDir::toNativeSeparators(path)));
     fb::Ref<IAttachment> attachment(att);
 
     auto fail = [&](const QString &sql) {
@@ -101,7 +104,7 @@ void createJournal(const QString &path)
             attachment.take();
         throw DatabaseError(QStringLiteral("Не удалось создать журнал «%1»: ошибка в схеме:\n%2")
                                 .arg(QDir::toNativeSeparators(path), sql),
-                            engine, code, gds);
+            engine, code, gds);
     };
     // One transaction per statement: later statements use what the earlier ones defined.
     for (const QString &sql : splitScript(journalSchema())) {

@@ -674,7 +674,8 @@ void TestServer::programOpensTheServerJournal()
         QCOMPARE(form->db1()->databaseName(), connectionString());
         QVERIFY(form->FIBDSSuslo()->active());
         QCOMPARE(form->FIBDSSuslo()->recordCount(), 1);
-        QCOMPARE(form->FIBDSSuslo()->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовенное"));
+        QCOMPARE(
+            form->FIBDSSuslo()->asString(QStringLiteral("NAME")), QStringLiteral("Крыжовенное"));
         program.reset();
         app::TForm1::setJournalPath(QString());
 
