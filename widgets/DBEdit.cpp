@@ -11,6 +11,7 @@ namespace brodilo::widgets {
 
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
 {
+    m_link->setPendingInput(this);
     applyInputColours(this, inputBackground());
     connect(m_link, &FieldLink::valueChanged, this, [this] { guarded([&] { reload(); }); });
     // A post started elsewhere (a button, moving the row) takes the typed text along.
@@ -26,17 +27,14 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
 
 DBEdit::~DBEdit()
 {
-    if (auto *source = m_link->dataSource())
-        source->unregisterInput(this);
+    // Before the input part is gone: a post during the rest of the teardown must not ask it
+    // for its text.
+    m_link->detachInput();
 }
 
 void DBEdit::setDataSource(DataSource *source)
 {
-    if (auto *old = m_link->dataSource())
-        old->unregisterInput(this);
     m_link->setDataSource(source);
-    if (source)
-        source->registerInput(this, this);
 }
 
 DataSource *DBEdit::dataSource() const
@@ -56,8 +54,7 @@ QString DBEdit::dataField() const
 
 int DBEdit::fieldSize() const
 {
-    const auto *info = m_link->fieldInfo();
-    return info && info->kind == journal::FieldKind::Text ? info->size : 0;
+    return m_link->textFieldSize();
 }
 
 QString DBEdit::fieldText() const

@@ -11,6 +11,7 @@ namespace brodilo::widgets {
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
 {
+    m_link->setPendingInput(this);
     applyInputColours(this, inputBackground());
     setTabChangesFocus(true);
     connect(m_link, &FieldLink::valueChanged, this, [this] { guarded([&] { reload(); }); });
@@ -24,17 +25,14 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
 
 DBMemo::~DBMemo()
 {
-    if (auto *source = m_link->dataSource())
-        source->unregisterInput(this);
+    // Before the input part is gone: a post during the rest of the teardown must not ask it
+    // for its text.
+    m_link->detachInput();
 }
 
 void DBMemo::setDataSource(DataSource *source)
 {
-    if (auto *old = m_link->dataSource())
-        old->unregisterInput(this);
     m_link->setDataSource(source);
-    if (source)
-        source->registerInput(this, this);
 }
 
 DataSource *DBMemo::dataSource() const
@@ -54,8 +52,7 @@ QString DBMemo::dataField() const
 
 int DBMemo::fieldSize() const
 {
-    const auto *info = m_link->fieldInfo();
-    return info && info->kind == journal::FieldKind::Text ? info->size : 0;
+    return m_link->textFieldSize();
 }
 
 void DBMemo::reload()

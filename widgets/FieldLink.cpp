@@ -7,14 +7,37 @@ using journal::DataSetState;
 
 FieldLink::FieldLink(QObject *parent) : QObject(parent) { }
 
+FieldLink::~FieldLink()
+{
+    detachInput();
+}
+
+void FieldLink::detachInput()
+{
+    if (m_source && m_input)
+        m_source->unregisterInput(parent());
+    m_input = nullptr;
+}
+
+int FieldLink::textFieldSize() const
+{
+    const auto *info = fieldInfo();
+    return info && info->kind == journal::FieldKind::Text ? info->size : 0;
+}
+
 void FieldLink::setDataSource(DataSource *source)
 {
     if (m_source == source)
         return;
-    if (m_source)
+    if (m_source) {
         disconnect(m_source, nullptr, this, nullptr);
+        if (m_input)
+            m_source->unregisterInput(parent());
+    }
     m_source = source;
     if (source) {
+        if (m_input)
+            source->registerInput(parent(), m_input);
         connect(source, &DataSource::dataSetChanged, this, &FieldLink::rebind);
         connect(source, &DataSource::activeChanged, this, &FieldLink::rebind);
         connect(source, &DataSource::rowsReset, this, &FieldLink::rebind);

@@ -17,6 +17,12 @@ class FieldLink : public QObject
     Q_OBJECT
 public:
     explicit FieldLink(QObject *parent);
+    ~FieldLink() override;
+
+    // For a control (the link's parent) that keeps typed text of its own: its data source
+    // has it write that text before a post.
+    void setPendingInput(PendingInput *input) { m_input = input; }
+    void detachInput(); // no more asked for pending text; sends nothing
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return m_source; }
@@ -27,6 +33,7 @@ public:
     // -1 when unbound, closed or the data set has no such column.
     int fieldIndex() const;
     const journal::FieldInfo *fieldInfo() const;
+    int textFieldSize() const; // characters of a text field, 0 for other kinds
     bool hasRow() const; // open, bound to an existing column, a current row
     bool editing() const; // the row is in edit or insert state
     QString displayText() const; // empty without a row
@@ -48,6 +55,7 @@ private:
 
     QPointer<DataSource> m_source;
     QString m_field;
+    PendingInput *m_input = nullptr;
 };
 
 } // namespace brodilo::widgets
