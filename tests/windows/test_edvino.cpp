@@ -7,6 +7,7 @@
 #include "journal/Database.h"
 #include "journal/NewJournal.h"
 #include "skins/SkinManager.h"
+#include "tests/support/Typing.h"
 #include "widgets/Confirm.h"
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
@@ -74,22 +75,7 @@ quint64 bits(double v)
     return std::bit_cast<quint64>(v);
 }
 
-// Typed as a keyboard would: each key goes to the focused control (a cell editor opens on
-// the first one), also letters beyond ASCII, which QTest::keyClicks does not take.
-void typeText(QWidget *fallback, const QString &text)
-{
-    for (const QChar ch : text) {
-        QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
-        if (ch.unicode() < 128) {
-            QTest::keyClick(w, char(ch.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
+using brodilo::testing::typeText;
 
 } // namespace
 
