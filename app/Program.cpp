@@ -46,8 +46,9 @@ Program::Program()
         });
     };
     QObject::connect(m_form1->db1(), &journal::Database::connectedChanged, m_listener, follow);
-    // The main window has opened the journal by now, where it could.
-    if (m_form1->db1()->connected())
+    // Where the main window has opened the journal by now; an attach still under way tells
+    // its end through the signal.
+    if (!m_form1->db1()->opening() && m_form1->db1()->connected())
         follow(true);
 }
 

@@ -13,10 +13,13 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <unistd.h>
 #include <vector>
 
@@ -215,6 +218,67 @@ QStringList perUserLockFolders()
     return folders;
 }
 
+// "host:/path", "host/3050:/path"; a local path begins with a separator (or a drive letter).
+bool namesServer(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[^/\\\\:]{2,}(/[0-9A-Za-z_]+)?:.+$"));
+    return re.match(name).hasMatch();
+}
+
+// What an attach needs, gathered on the connection's thread; the attach itself may run on any.
+// The one long transaction: read committed with record versions, so that it sees what it
+// commits, and commit retaining after every change keeps old versions collectable.
+const unsigned char kDefaultTpb[] = { isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+    isc_tpb_read_committed, isc_tpb_rec_version };
+const unsigned char kDefaultReadTpb[] = { isc_tpb_version3, isc_tpb_read, isc_tpb_nowait,
+    isc_tpb_read_committed, isc_tpb_rec_version };
+
+ITransaction *startDefault(IAttachment *att, bool readOnly, fb::Status &st)
+{
+    return readOnly ? att->startTransaction(&st, sizeof kDefaultReadTpb, kDefaultReadTpb)
+                    : att->startTransaction(&st, sizeof kDefaultTpb, kDefaultTpb);
+}
+
+struct AttachRequest
+{
+    QString name;
+    bool remote = false;
+    bool readOnlyTransaction = false;
+    QByteArray file;
+    QByteArray dpb;
+    QString lockFolder;
+};
+
+IAttachment *attachNow(const AttachRequest &r)
+{
+    // The engine maps its lock files; on a full disk, unless their space is taken first, the
+    // first write into them kills the program. The space stays taken while the journal is open.
+    if (!r.remote) {
+        const QString why
+            = reserveEngineLockFiles(r.lockFolder, QDir::fromNativeSeparators(r.name));
+        if (!why.isEmpty())
+            throw DatabaseError(QCoreApplication::translate("brodilo::journal::Database",
+                                    "Не удалось открыть журнал «%1»: нет места на диске "
+                                    "для служебных файлов ядра базы данных в папке «%2». "
+                                    "Журнал не изменён; освободите место на диске и "
+                                    "запустите программу снова.")
+                                    .arg(r.name, QDir::toNativeSeparators(r.lockFolder)),
+                why, 0, 0);
+    }
+    fb::Status st;
+    fb::Ref<IProvider> provider(Database::master()->getDispatcher());
+    IAttachment *att = provider->attachDatabase(&st, r.file.constData(), unsigned(r.dpb.size()),
+        reinterpret_cast<const unsigned char *>(r.dpb.constData()));
+    if (st.failed()) {
+        const QString first = openFirstLine(r.name, r.remote, st);
+        st.raise(first);
+    }
+    // Files the engine made beyond those foreseen: their space too, while the disk has it.
+    if (!r.remote)
+        reserveEngineLockFiles(r.lockFolder, QDir::fromNativeSeparators(r.name));
+    return att;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +302,48 @@ struct Database::Impl
     std::vector<Client *> clients;
     std::vector<Transaction *> transactions; // every transaction on this connection
     QHash<QString, QVariant> schemaFacts;
+    struct Opened
+    {
+        IAttachment *attachment = nullptr;
+        ITransaction *transaction = nullptr; // the default one, when it could be started
+    };
+    std::future<Opened> opening; // beginOpen's attach
+    std::exception_ptr openingError; // its failure, until finishOpen raises it
+
+    AttachRequest request() const;
 };
+
+AttachRequest Database::Impl::request() const
+{
+    if (name.isEmpty())
+        throw DatabaseError(QCoreApplication::translate("brodilo::journal::Database",
+                                "Не удалось открыть журнал: не задан файл журнала."),
+            QString(), 0, 0);
+    prepareEnvironment();
+    AttachRequest r;
+    r.name = name;
+    r.remote = namesServer(name);
+
+    fb::Status st;
+    IUtil *util = master()->getUtilInterface();
+    fb::Ref<IXpbBuilder> dpb(util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+    st.check();
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    if (!role.isEmpty())
+        dpb->insertString(&st, isc_dpb_sql_role_name, role.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    dpb->insertString(&st, isc_dpb_config, r.remote ? "Providers=Remote" : "Providers=Engine12");
+    st.check();
+    r.dpb = QByteArray(
+        reinterpret_cast<const char *>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+    st.check();
+    r.file = r.remote ? name.toUtf8() : QFile::encodeName(QDir::fromNativeSeparators(name));
+    r.lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
+    return r;
+}
 
 Database::Database(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
 {
@@ -318,72 +423,75 @@ void Database::setRole(const QString &role)
 
 bool Database::isRemote() const
 {
-    // "host:/path", "host/3050:/path"; a local path begins with a separator (or a drive letter).
-    static const QRegularExpression re(QStringLiteral("^[^/\\\\:]{2,}(/[0-9A-Za-z_]+)?:.+$"));
-    return re.match(d->name).hasMatch();
+    return namesServer(d->name);
 }
 
 void Database::open()
 {
-    if (connected())
+    if (connected() || opening())
         return;
-    if (d->name.isEmpty())
-        throw DatabaseError(QCoreApplication::translate("brodilo::journal::Database",
-                                "Не удалось открыть журнал: не задан файл журнала."),
-            QString(), 0, 0);
-    prepareEnvironment();
-    const bool remote = isRemote();
-
-    fb::Status st;
-    IUtil *util = master()->getUtilInterface();
-    fb::Ref<IXpbBuilder> dpb(util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
-    st.check();
-    dpb->insertString(&st, isc_dpb_user_name, d->user.toUtf8().constData());
-    if (!d->password.isEmpty())
-        dpb->insertString(&st, isc_dpb_password, d->password.toUtf8().constData());
-    if (!d->role.isEmpty())
-        dpb->insertString(&st, isc_dpb_sql_role_name, d->role.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
-    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-    dpb->insertString(&st, isc_dpb_config, remote ? "Providers=Remote" : "Providers=Engine12");
-    st.check();
-
-    // The engine maps its lock files; on a full disk, unless their space is taken first, the
-    // first write into them kills the program. The space stays taken while the journal is open.
-    if (!remote) {
-        const QString lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
-        const QString why = reserveEngineLockFiles(lockFolder, QDir::fromNativeSeparators(d->name));
-        if (!why.isEmpty())
-            throw DatabaseError(QCoreApplication::translate("brodilo::journal::Database",
-                                    "Не удалось открыть журнал «%1»: нет места на диске "
-                                    "для служебных файлов ядра базы данных в папке «%2». "
-                                    "Журнал не изменён; освободите место на диске и "
-                                    "запустите программу снова.")
-                                    .arg(d->name, QDir::toNativeSeparators(lockFolder)),
-                why, 0, 0);
-    }
-
-    fb::Ref<IProvider> provider(master()->getDispatcher());
-    const QByteArray file
-        = remote ? d->name.toUtf8() : QFile::encodeName(QDir::fromNativeSeparators(d->name));
-    IAttachment *att = provider->attachDatabase(
-        &st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    if (st.failed()) {
-        const QString first = openFirstLine(d->name, remote, st);
-        st.raise(first);
-    }
-    d->attachment.reset(att);
-    // Files the engine made beyond those foreseen: their space too, while the disk has it.
-    if (!remote)
-        reserveEngineLockFiles(
-            qEnvironmentVariable("FIREBIRD_LOCK"), QDir::fromNativeSeparators(d->name));
+    d->attachment.reset(attachNow(d->request()));
+    d->openingError = nullptr;
     emit connectedChanged(true);
+}
+
+void Database::beginOpen(AttachedWork then)
+{
+    if (connected() || opening())
+        return;
+    d->openingError = nullptr;
+    AttachRequest request = d->request();
+    request.readOnlyTransaction = d->defaultTransaction->d->readOnly;
+    d->opening = std::async(std::launch::async, [r = std::move(request), then = std::move(then)] {
+        Impl::Opened opened;
+        opened.attachment = attachNow(r);
+        fb::Status st;
+        opened.transaction = startDefault(opened.attachment, r.readOnlyTransaction, st);
+        if (st.failed())
+            opened.transaction = nullptr; // started again, and told, where first needed
+        if (then) {
+            try {
+                then(opened.attachment, opened.transaction);
+            } catch (...) { } // the work tells its own findings; the attach stands
+        }
+        return opened;
+    });
+}
+
+bool Database::opening() const
+{
+    return d->opening.valid();
+}
+
+void Database::takeOverOpening() const
+{
+    // Only the connection's own thread takes it over; for another the journal is not open yet.
+    if (!d->opening.valid() || QThread::currentThread() != thread())
+        return;
+    try {
+        const Impl::Opened opened = d->opening.get();
+        d->attachment.reset(opened.attachment);
+        if (opened.transaction)
+            d->defaultTransaction->d->handle.reset(opened.transaction);
+    } catch (...) {
+        d->openingError = std::current_exception();
+        return;
+    }
+    emit const_cast<Database *>(this)->connectedChanged(true);
+}
+
+void Database::finishOpen()
+{
+    takeOverOpening();
+    if (d->openingError)
+        std::rethrow_exception(std::exchange(d->openingError, nullptr));
 }
 
 void Database::close()
 {
     if (!connected())
         return;
+    d->openingError = nullptr;
     // Commit before the data sets let go: an open cursor would otherwise keep the work alive.
     for (Transaction *t : std::vector<Transaction *>(d->transactions))
         if (t->active())
@@ -402,6 +510,7 @@ void Database::close()
 
 bool Database::connected() const
 {
+    takeOverOpening();
     return bool(d->attachment);
 }
 
@@ -532,6 +641,7 @@ void Database::executeImmediate(const QString &sql)
 
 IAttachment *Database::attachment() const
 {
+    takeOverOpening();
     return d->attachment.get();
 }
 
@@ -598,15 +708,7 @@ void Transaction::start()
         return;
     d->db->ensureConnected();
     fb::Status st;
-    // Read committed with record versions: the one long transaction sees what it commits, and
-    // commit retaining after every change keeps old versions collectable.
-    static const unsigned char tpb[] = { isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-        isc_tpb_read_committed, isc_tpb_rec_version };
-    static const unsigned char readTpb[] = { isc_tpb_version3, isc_tpb_read, isc_tpb_nowait,
-        isc_tpb_read_committed, isc_tpb_rec_version };
-    ITransaction *tr = d->readOnly
-        ? d->db->attachment()->startTransaction(&st, sizeof readTpb, readTpb)
-        : d->db->attachment()->startTransaction(&st, sizeof tpb, tpb);
+    ITransaction *tr = startDefault(d->db->attachment(), d->readOnly, st);
     st.check();
     d->handle.reset(tr);
 }

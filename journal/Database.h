@@ -61,6 +61,18 @@ public:
     bool isRemote() const; // the name names a server
 
     void open(); // raises DatabaseError with the mapped Russian first line
+    // Attaches on a worker thread, so that the caller can go on building what does not need
+    // the journal. The default transaction is started there too, and `then` runs there, on
+    // the fresh attachment and in that transaction, before anything else may use them (its
+    // failures are its own: it reports what it found through what it captured). The first use
+    // of the connection on this object's thread waits for the attach and takes it over; a
+    // failed attach is raised by finishOpen(). Raises at once only what open() raises before
+    // the engine is asked.
+    using AttachedWork = std::function<void(Firebird::IAttachment *, Firebird::ITransaction *)>;
+    void beginOpen(AttachedWork then = {});
+    bool opening() const; // beginOpen's attach not yet taken over
+    // Waits for beginOpen's attach and raises its error, once; otherwise does nothing.
+    void finishOpen();
     void close(); // commits the default transaction if active
     bool connected() const;
     // Stops the statement running on this connection; may be called from another thread while
@@ -119,6 +131,7 @@ private:
     friend class Transaction;
     struct Impl;
     std::unique_ptr<Impl> d;
+    void takeOverOpening() const;
 };
 
 // The one long transaction (pFIBTransaction1): write, nowait, read committed, rec_version.

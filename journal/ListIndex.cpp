@@ -9,6 +9,7 @@
 #include <ibase.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace brodilo::journal {
@@ -38,23 +39,51 @@ IAttachment *connected(Database &db)
 class OwnTransaction : public fb::OwnTransaction
 {
 public:
-    OwnTransaction(Database &db, bool write)
+    OwnTransaction(IAttachment *attachment, bool write)
         : fb::OwnTransaction(
-            connected(db), write ? kWriteTpb : kReadTpb, write ? sizeof kWriteTpb : sizeof kReadTpb)
+            attachment, write ? kWriteTpb : kReadTpb, write ? sizeof kWriteTpb : sizeof kReadTpb)
     { }
+};
+
+// The caller's transaction, or a read-only one of our own.
+class Reading
+{
+public:
+    Reading(IAttachment *attachment, ITransaction *given)
+    {
+        if (!given)
+            given = m_own.emplace(attachment, false).get();
+        m_tr = given;
+    }
+    ITransaction *get() const { return m_tr; }
+
+private:
+    std::optional<OwnTransaction> m_own;
+    ITransaction *m_tr = nullptr;
 };
 
 } // namespace
 
 bool listReadsInOrder(Database &db)
 {
+    return listReadsInOrder(connected(db));
+}
+
+bool listReadsInOrder(IAttachment *attachment, ITransaction *given)
+{
     // "PLAN (SUSLO ORDER <index>)" against "PLAN SORT (SUSLO NATURAL)".
-    return statementPlan(db, sql::batchList()).contains(QLatin1String("(SUSLO ORDER "));
+    return statementPlan(attachment, sql::batchList(), given)
+        .contains(QLatin1String("(SUSLO ORDER "));
 }
 
 bool hasListIndex(Database &db)
 {
-    OwnTransaction tr(db, false);
+    return hasListIndex(connected(db));
+}
+
+bool hasListIndex(IAttachment *attachment, ITransaction *given)
+{
+    Reading tr(attachment, given);
     static const char *sql
         = "select count(*) from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
           "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = 'SUSLO' "
@@ -62,7 +91,7 @@ bool hasListIndex(Database &db)
           "and i.RDB$SEGMENT_COUNT = 1 and i.RDB$EXPRESSION_BLR is null "
           "and s.RDB$FIELD_NAME = 'DATABEG'";
     fb::Status st;
-    fb::Ref<IStatement> stmt(db.attachment()->prepare(&st, tr.get(), 0, sql, 3, 0));
+    fb::Ref<IStatement> stmt(attachment->prepare(&st, tr.get(), 0, sql, 3, 0));
     st.check();
     fb::Ref<IMessageMetadata> out(stmt->getOutputMetadata(&st));
     st.check();
@@ -83,14 +112,15 @@ bool hasListIndex(Database &db)
 
 bool journalReadOnly(Database &db)
 {
-    if (!db.connected())
-        throw brodilo::Error(
-            QCoreApplication::translate("brodilo::journal::ListIndex", "Журнал не открыт.")
-                .toStdString());
+    return journalReadOnly(connected(db));
+}
+
+bool journalReadOnly(IAttachment *attachment)
+{
     const unsigned char items[] = { isc_info_db_read_only, isc_info_end };
     unsigned char answer[16] = {};
     fb::Status st;
-    db.attachment()->getInfo(&st, sizeof items, items, sizeof answer, answer);
+    attachment->getInfo(&st, sizeof items, items, sizeof answer, answer);
     st.check();
     if (answer[0] != isc_info_db_read_only)
         return false;
@@ -98,9 +128,17 @@ bool journalReadOnly(Database &db)
     return length > 0 && answer[3] != 0;
 }
 
+bool listIndexWanted(IAttachment *attachment, ITransaction *given)
+{
+    Reading tr(attachment, given);
+    // The plan first: it is the cheap answer at every later start.
+    return !listReadsInOrder(attachment, tr.get()) && !journalReadOnly(attachment)
+        && !hasListIndex(attachment, tr.get());
+}
+
 void createListIndex(Database &db)
 {
-    OwnTransaction tr(db, true);
+    OwnTransaction tr(connected(db), true);
     const QByteArray sql
         = "CREATE DESCENDING INDEX " + listIndexName().toLatin1() + " ON SUSLO (DATABEG)";
     fb::Status st;
@@ -114,10 +152,15 @@ void createListIndex(Database &db)
 
 QString statementPlan(Database &db, const QString &select)
 {
-    OwnTransaction tr(db, false);
+    return statementPlan(connected(db), select);
+}
+
+QString statementPlan(IAttachment *attachment, const QString &select, ITransaction *given)
+{
+    Reading tr(attachment, given);
     const QByteArray sql = fb::toEngine(select);
     fb::Status st;
-    fb::Ref<IStatement> stmt(db.attachment()->prepare(&st, tr.get(), 0, sql.constData(), 3, 0));
+    fb::Ref<IStatement> stmt(attachment->prepare(&st, tr.get(), 0, sql.constData(), 3, 0));
     st.check();
     const char *plan = stmt->getPlan(&st, false);
     st.check();

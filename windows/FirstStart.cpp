@@ -367,17 +367,27 @@ TFirstStartForm::Hook TFirstStartForm::setShownHook(Hook hook)
     return std::exchange(hookSlot(), std::move(hook));
 }
 
-JournalChoice installedJournal(const layout::Folders &folders, QWidget *parent)
+QString installedJournalWithoutAsking(const layout::Folders &folders)
 {
     const QString userJournal = folders.userFolder + u"/vino.fdb"_s;
     bool chosen = false;
     const QString stored = QDir::fromNativeSeparators(storedJournalFile(&chosen));
     if (chosen && !stored.isEmpty() && QFileInfo(stored).isFile())
-        return { JournalChoice::Kind::Local, stored };
+        return stored;
     if (QFileInfo(userJournal).isFile()) {
         storeJournalFile(userJournal, true);
-        return { JournalChoice::Kind::Local, userJournal };
+        return userJournal;
     }
+    return {};
+}
+
+JournalChoice installedJournal(const layout::Folders &folders, QWidget *parent)
+{
+    if (const QString found = installedJournalWithoutAsking(folders); !found.isEmpty())
+        return { JournalChoice::Kind::Local, found };
+    const QString userJournal = folders.userFolder + u"/vino.fdb"_s;
+    bool chosen = false;
+    const QString stored = QDir::fromNativeSeparators(storedJournalFile(&chosen));
     QString note, offered;
     if (!stored.isEmpty() && QFileInfo(stored).isFile()) {
         offered = stored;

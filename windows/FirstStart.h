@@ -99,6 +99,9 @@ void storeJournalFile(const QString &path, bool chosen);
 // The installed program's journal: the one chosen before, else the user's vino.fdb, else what
 // the first-start window gives (nothing when it was cancelled).
 JournalChoice installedJournal(const layout::Folders &folders, QWidget *parent);
+// The same where no window is needed: the chosen journal or the user's vino.fdb, when the file
+// is there; empty otherwise.
+QString installedJournalWithoutAsking(const layout::Folders &folders);
 
 // Points the connection at the installed program's journal and opens it; with no journal chosen
 // it says so (throws) and the program goes on with empty lists.

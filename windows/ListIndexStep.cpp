@@ -15,13 +15,16 @@ using namespace Qt::StringLiterals;
 bool ensureListIndex(journal::Database &db, QWidget *parent, std::chrono::milliseconds showAfter)
 {
     try {
-        // The plan first: it is the cheap answer at every later start.
-        if (journal::listReadsInOrder(db) || journal::journalReadOnly(db)
-            || journal::hasListIndex(db))
+        if (!db.connected() || !journal::listIndexWanted(db.attachment()))
             return false;
     } catch (const std::exception &) {
         return false; // the list works without it; the connection's own errors come later
     }
+    return addListIndex(db, parent, showAfter);
+}
+
+bool addListIndex(journal::Database &db, QWidget *parent, std::chrono::milliseconds showAfter)
+{
     std::atomic<bool> added = false;
     runWithProgress(
         parent, u"ListIndex"_s,

@@ -19,4 +19,8 @@ namespace brodilo::windows {
 bool ensureListIndex(journal::Database &db, QWidget *parent,
     std::chrono::milliseconds showAfter = std::chrono::seconds(1));
 
+// The adding alone, for a caller that has asked journal::listIndexWanted already.
+bool addListIndex(journal::Database &db, QWidget *parent,
+    std::chrono::milliseconds showAfter = std::chrono::seconds(1));
+
 } // namespace brodilo::windows

@@ -147,21 +147,34 @@ journal::Database::LoginPrompt loginPrompt(const journal::Database *db, QWidget 
     };
 }
 
+namespace {
+
+QString serverConnection(QString *user)
+{
+    settings::SettingsStore store;
+    if (!store.OpenKey(settings::Folder::Program, false))
+        return {};
+    QString connection;
+    if (store.ValueExists(settings::Key::Database))
+        connection = store.ReadString(settings::Key::Database).trimmed();
+    if (!connection.isEmpty() && user && store.ValueExists(settings::Key::User))
+        *user = store.ReadString(settings::Key::User).trimmed();
+    return connection;
+}
+
+} // namespace
+
+bool serverJournalSet()
+{
+    return !serverConnection(nullptr).isEmpty();
+}
+
 bool configureServerJournal(journal::Database &db, QWidget *parent)
 {
-    QString connection, user;
-    {
-        settings::SettingsStore store;
-        if (!store.OpenKey(settings::Folder::Program, false))
-            return false;
-        if (store.ValueExists(settings::Key::Database))
-            connection = store.ReadString(settings::Key::Database).trimmed();
-        if (connection.isEmpty())
-            return false;
-        if (store.ValueExists(settings::Key::User))
-            user = store.ReadString(settings::Key::User).trimmed();
-        store.CloseKey();
-    }
+    QString user;
+    const QString connection = serverConnection(&user);
+    if (connection.isEmpty())
+        return false;
     if (user.isEmpty())
         user = settings::keyInfo(settings::Key::User).dflt.toString();
     db.setDatabaseName(connection);

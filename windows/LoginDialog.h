@@ -68,5 +68,7 @@ journal::Database::LoginPrompt loginPrompt(const journal::Database *db, QWidget 
 // once. Returns false (and changes nothing) for the embedded journal. A value of the wrong kind
 // raises the store's error.
 bool configureServerJournal(journal::Database &db, QWidget *parent);
+// True when the settings name a server journal (configureServerJournal would ask).
+bool serverJournalSet();
 
 } // namespace brodilo::windows

@@ -6,6 +6,7 @@
 #include "core/Layout.h"
 #include "journal/DataSet.h"
 #include "journal/Database.h"
+#include "journal/ListIndex.h"
 #include "journal/Reposition.h"
 #include "journal/Statements.h"
 #include "report/BatchCardReport.h"
@@ -18,6 +19,7 @@
 #include "widgets/HintPause.h"
 #include "windows/FirstStart.h"
 #include "windows/ListIndexStep.h"
+#include "windows/LoginDialog.h"
 #include "windows/ProgressStep.h"
 #include "windows/Windows.h"
 
@@ -131,6 +133,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     createComponents();
+    beginConnect();
     createPanels();
     createMenu();
     // The reminders of the log in the status line, for the rows the list has read.
@@ -496,6 +499,9 @@ void TForm1::FormCreate()
     widgets::setHintHidePause(7000);
     guarded([&] { skins::applyStoredStyle(*m_skinManager); });
     m_skinManager->releaseApplying();
+    // An attach under way is taken by finishStart(), when the window is first shown.
+    if (m_connectPending)
+        return;
     // A journal that could not be opened has said so: the first activation does not ask the
     // engine again (the same message twice); the next command's window does.
     m_journalFailedAtStart = !guarded([&] { connectJournal(); });
@@ -504,12 +510,67 @@ void TForm1::FormCreate()
         ensureListIndex(*m_db1, nullptr);
 }
 
+// The engine needs several milliseconds to attach and to read the list's table the first
+// time; that runs while the windows are built and shown. Only a journal reached without asking the
+// user anything goes this way: a server journal asks for its password, and an installed program's
+// first start for its journal, in the connection step.
+void TForm1::beginConnect()
+{
+    QString path;
+    try {
+        if (windows::serverJournalSet())
+            return;
+        const layout::Folders folders = layout::current();
+        if (folders.installed && journalPathOverride().isEmpty()) {
+            path = installedJournalWithoutAsking(folders);
+        } else {
+            path = journalPath();
+            m_recordBuildJournal = journalPathOverride().isEmpty();
+        }
+        if (path.isEmpty())
+            return;
+        m_db1->setDatabaseName(path);
+        // Asked on the attaching thread; whatever fails there is asked again after the take-over.
+        m_db1->beginOpen(
+            [found = m_found](Firebird::IAttachment *attachment, Firebird::ITransaction *tr) {
+                found->indexWanted = journal::listIndexWanted(attachment, tr);
+                found->indexAsked = true;
+                found->logPresent = journal::probeLogSchema(attachment, tr).present;
+                found->logAsked = true;
+            });
+    } catch (const std::exception &) {
+        return; // the connection step meets the same and says it in its turn
+    }
+    m_connectPending = true;
+}
+
+void TForm1::finishStart()
+{
+    if (!std::exchange(m_connectPending, false))
+        return;
+    m_journalFailedAtStart = !guarded([&] {
+        m_db1->finishOpen();
+        // The installed program offers this journal on its first start.
+        if (m_recordBuildJournal)
+            guarded([&] { recordBuildJournal(journalPath()); });
+    });
+    if (!m_db1->connected())
+        return;
+    if (!m_found->indexAsked)
+        ensureListIndex(*m_db1, nullptr);
+    else if (m_found->indexWanted)
+        addListIndex(*m_db1, nullptr);
+    if (m_makeLog)
+        guarded([&] { prepareFermentLog(); });
+}
+
 void TForm1::setFermentLogMaker(std::function<windows::TFermentLogForm *()> make)
 {
     m_makeLog = std::move(make);
     m_logForm = nullptr;
     m_logStatus = {};
-    if (m_makeLog)
+    // With the attach still under way, finishStart() does it.
+    if (m_makeLog && !m_connectPending)
         guarded([&] { prepareFermentLog(); });
 }
 
@@ -530,10 +591,12 @@ void TForm1::prepareFermentLog()
     if (!m_makeLog || !m_db1->connected())
         return;
     journal::LogSchemaStatus status;
-    bool present = false;
-    try {
-        present = journal::hasLogSchema(*m_db1);
-    } catch (const std::exception &) { } // told by the step itself
+    bool present = std::exchange(m_found->logAsked, false) && m_found->logPresent;
+    if (!present) {
+        try {
+            present = journal::hasLogSchema(*m_db1);
+        } catch (const std::exception &) { } // told by the step itself
+    }
     if (present) {
         status.state = journal::LogSchemaStatus::Present;
     } else {
@@ -576,6 +639,7 @@ void TForm1::connectJournal()
 
 void TForm1::FormActivate()
 {
+    finishStart();
     if (std::exchange(m_journalFailedAtStart, false))
         return;
     if (!m_suslo->active())
@@ -620,6 +684,9 @@ bool TForm1::event(QEvent *e)
 
 void TForm1::showEvent(QShowEvent *e)
 {
+    // Before the window appears: a journal that cannot be opened says so first, as at a start
+    // that attached at once.
+    finishStart();
     m_activationArmed = true;
     QMainWindow::showEvent(e);
     applyMinimumSize();

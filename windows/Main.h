@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -71,6 +72,12 @@ public:
     static void setJournalPath(const QString &path);
     static QString journalPath();
 
+    // The journal is attached on a worker thread while the windows of the start are made and
+    // the main window is shown; this takes the outcome: a failure is told as the connection
+    // step's, and the steps that need the journal before its lists open follow. Showing the
+    // window calls it before the window appears; later calls do nothing.
+    void finishStart();
+
     journal::Database *db1() const { return m_db1; }
     journal::Transaction *pFIBTransaction1() const { return m_transaction; }
     journal::DataSet *FIBDSSuslo() const { return m_suslo; }
@@ -126,6 +133,7 @@ private:
     void FormClose();
     void FormDestroy();
     void FormResize();
+    void beginConnect();
     void connectJournal();
     void prepareFermentLog();
 
@@ -168,6 +176,17 @@ private:
     bool m_activationArmed = true;
     bool m_inActivation = false;
     bool m_journalFailedAtStart = false;
+    // What the attaching thread found, read once the attach is taken over.
+    struct StartFindings
+    {
+        bool indexAsked = false;
+        bool indexWanted = false;
+        bool logAsked = false;
+        bool logPresent = false;
+    };
+    std::shared_ptr<StartFindings> m_found = std::make_shared<StartFindings>();
+    bool m_connectPending = false; // begun by beginConnect, taken by finishStart
+    bool m_recordBuildJournal = false;
     // The size the minimum bound widened the window to (0 where it did not).
     QSize m_widenedByBound{ 0, 0 };
 };

@@ -163,21 +163,36 @@ void removeSettingsFile()
     QFile::remove(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + u"/brodilo/user.reg"_s);
 }
 
+double minimalWindow(const QString &path, int limit);
+
+// Each start is followed by the two minimal windows, so that the ratios compare runs that met
+// the same load of a shared machine.
 void BM_MainWindowStart(benchmark::State &state, bool withSettings)
 {
-    windows::TForm1::setJournalPath(journalWith(int(state.range(0))));
+    const QString path = journalWith(int(state.range(0)));
+    const QString empty = journalWith(0);
+    windows::TForm1::setJournalPath(path);
     std::unique_ptr<app::Program> program;
     startProgram(program); // leaves a settings file behind
     stopProgram(program);
+    double ours = 0, floor = 0, same = 0;
     for (auto _ : state) {
         if (!withSettings)
             removeSettingsFile();
-        state.SetIterationTime(startProgram(program) / 1000);
+        windows::TForm1::setJournalPath(path);
+        const double ms = startProgram(program);
+        state.SetIterationTime(ms / 1000);
         if (program->Form1()->FIBDSSuslo()->recordCount() == 0 && state.range(0) > 0)
             state.SkipWithError("the list is empty");
         state.counters["rows_read"] = program->Form1()->FIBDSSuslo()->recordCount();
         stopProgram(program);
+        ours += ms;
+        floor += minimalWindow(empty, 64);
+        same += minimalWindow(path, 64);
     }
+    state.counters["floor_ms"] = floor / double(state.iterations());
+    state.counters["x_floor"] = floor > 0 ? ours / floor : 0;
+    state.counters["x_same_rows"] = same > 0 ? ours / same : 0;
 }
 
 // The two columns of the list, as a minimal program keeps them.
@@ -527,14 +542,22 @@ int main(int argc, char **argv)
                         "(with the fermentation log's tables) %.0f ms\n",
                 g_indexMs[n], g_firstStartMs[n]);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        // The ratios of starts measured next to their minimal windows; the separate runs' ratios
+        // after them, for comparison.
+        const auto interleaved
+            = [&](const std::string &name, const char *what, double ms, const char *tail) {
+                  auto &c = reporter.counters[name + arg];
+                  std::printf("  %s %.1f ms: %.2fx the minimal window with the same 64 rows, %.2fx "
+                              "the floor (target <= 2; floor %.1f ms in the same iterations)%s; "
+                              "against the separate runs %.2fx / %.2fx\n",
+                      what, ms, c["x_same_rows"], c["x_floor"], c["floor_ms"], tail,
+                      ratio(ms, same), ratio(ms, floor));
+              };
         if (start > 0)
-            std::printf("  start to list painted %.1f ms: %.2fx the minimal window with the same "
-                        "64 rows, %.2fx the floor (target <= 2)\n",
-                start, ratio(start, same), ratio(start, floor));
+            interleaved("BM_MainWindowStart", "start to list painted", start, "");
         if (fresh > 0)
-            std::printf("  the same with no settings file %.1f ms: %.2fx the minimal window, "
-                        "%.2fx the floor (target <= 2)\n",
-                fresh, ratio(fresh, same), ratio(fresh, floor));
+            interleaved(
+                "BM_MainWindowStartNoSettings", "the same with no settings file", fresh, "");
         if (esc > 0)
             std::printf("  re-read after Esc in the change dialog %.1f ms: %.2fx the floor "
                         "(target <= 2); opening the dialog at most %.1f ms\n",

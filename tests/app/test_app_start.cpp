@@ -43,6 +43,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 
 #include <functional>
@@ -247,13 +248,16 @@ private slots:
         QCOMPARE(m_errors, QStringList());
     }
 
-    // A missing journal: its message once, no loop when the message box closes, and the
-    // window opens with empty lists.
+    // A missing journal: its message once, before the window appears, no loop when the message
+    // box closes, and the window opens with empty lists.
     void missingJournal()
     {
+        bool windowOnScreen = false;
         // A real (non-blocking) box: its closing hands the activation back to the window.
-        ErrorHandler recorder = setErrorHandler([this](const QString &text) {
+        ErrorHandler recorder = setErrorHandler([this, &windowOnScreen](const QString &text) {
             m_errors << text;
+            const QWidget *main = m_program ? m_program->Form1() : nullptr;
+            windowOnScreen = main && main->windowHandle() && main->windowHandle()->isVisible();
             QMessageBox box(QMessageBox::Critical, u"Бродило"_s, text, QMessageBox::Ok,
                 QApplication::activeWindow());
             QTimer::singleShot(50, &box, &QMessageBox::accept);
@@ -267,6 +271,8 @@ private slots:
         setErrorHandler(recorder);
         QVERIFY(active);
         QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(u"файл не найден"_s), qPrintable(m_errors.first()));
+        QVERIFY(!windowOnScreen);
         QVERIFY(!form()->db1()->connected());
         QVERIFY(!form()->FIBDSSuslo()->active());
         QCOMPARE(form()->sDBGrid1()->model()->rowCount(), 0);

@@ -2,6 +2,7 @@
 #include "journal/DataSet.h"
 #include "journal/Database.h"
 #include "journal/FbSupport.h"
+#include "journal/ListIndex.h"
 #include "journal/NewJournal.h"
 #include "journal/Statements.h"
 #include "tests/support/Errors.h"
@@ -9,11 +10,13 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <thread>
 #include <unistd.h>
 
 using namespace brodilo::journal;
@@ -22,6 +25,33 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using brodilo::testing::errorOf;
+
+// The failures of opening, with what their message says first and what the engine adds.
+void failureRows(bool inBackground)
+{
+    const auto newRow = [inBackground](const char *tag) -> QTestData & {
+        return QTest::newRow(
+            inBackground ? qPrintable(QString::fromLatin1(tag) + u" (attaching thread)"_s) : tag);
+    };
+    newRow("missing") << QStringLiteral("missing") << QStringLiteral("файл не найден")
+                      << QStringLiteral("I/O error") << inBackground;
+    newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("повреждён") << QString()
+                      << inBackground;
+    // Shorter than its header says: nothing left, or the header's page count overwritten.
+    newRow("empty") << QStringLiteral("empty")
+                    << QStringLiteral("файл повреждён или не является журналом.")
+                    << QStringLiteral("File size is less than expected") << inBackground;
+    newRow("page count overwritten")
+        << QStringLiteral("pagecount") << QStringLiteral("файл повреждён или не является журналом.")
+        << QStringLiteral("File size is less than expected") << inBackground;
+    newRow("locked") << QStringLiteral("locked") << QStringLiteral("уже открыт другой программой")
+                     << QStringLiteral("Database already opened with engine instance")
+                     << inBackground;
+    newRow("read-only") << QStringLiteral("readonly") << QStringLiteral("только для чтения")
+                        << QStringLiteral("no permission for read-write access") << inBackground;
+    newRow("no permission") << QStringLiteral("noperm") << QStringLiteral("нет прав доступа")
+                            << QStringLiteral("Permission denied") << inBackground;
+}
 
 } // namespace
 
@@ -34,32 +64,16 @@ private slots:
     void cleanup() { m_db.reset(); }
 
     // --- opening -----------------------------------------------------------------------------
+    // Each failure twice: attached at once, and on the attaching thread of the start, whose
+    // failure is raised when the connection is taken over.
     void openFailures_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("engine");
-        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("файл не найден")
-                                 << QStringLiteral("I/O error");
-        QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("повреждён")
-                                 << QString();
-        // Shorter than its header says: nothing left, or the header's page count overwritten.
-        QTest::newRow("empty") << QStringLiteral("empty")
-                               << QStringLiteral("файл повреждён или не является журналом.")
-                               << QStringLiteral("File size is less than expected");
-        QTest::newRow("page count overwritten")
-            << QStringLiteral("pagecount")
-            << QStringLiteral("файл повреждён или не является журналом.")
-            << QStringLiteral("File size is less than expected");
-        QTest::newRow("locked") << QStringLiteral("locked")
-                                << QStringLiteral("уже открыт другой программой")
-                                << QStringLiteral("Database already opened with engine instance");
-        QTest::newRow("read-only")
-            << QStringLiteral("readonly") << QStringLiteral("только для чтения")
-            << QStringLiteral("no permission for read-write access");
-        QTest::newRow("no permission")
-            << QStringLiteral("noperm") << QStringLiteral("нет прав доступа")
-            << QStringLiteral("Permission denied");
+        QTest::addColumn<bool>("inBackground");
+        failureRows(false);
+        failureRows(true);
     }
 
     void openFailures()
@@ -67,6 +81,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, firstLine);
         QFETCH(QString, engine);
+        QFETCH(bool, inBackground);
         const bool needsUser = kind == QLatin1String("readonly") || kind == QLatin1String("noperm");
         if (needsUser && geteuid() == 0) {
             // Root ignores file modes: the case runs again as an ordinary user.
@@ -134,7 +149,18 @@ private slots:
         }
         Database db;
         db.setDatabaseName(path);
-        const QString err = errorOf([&] { db.open(); });
+        bool workRan = false;
+        const QString err = errorOf([&] {
+            if (!inBackground)
+                return db.open();
+            db.beginOpen([&workRan](auto...) { workRan = true; });
+            QVERIFY(!db.connected()); // taken over: failed
+            QVERIFY(!db.opening());
+            db.finishOpen();
+        });
+        QVERIFY(!workRan);
+        if (inBackground) // told once
+            QCOMPARE(errorOf([&] { db.finishOpen(); }), QString());
         if (holder.state() != QProcess::NotRunning) {
             holder.closeWriteChannel();
             holder.waitForFinished(10000);
@@ -145,6 +171,52 @@ private slots:
         QVERIFY2(err.contains(QLatin1Char('\n')), qPrintable(err)); // the engine's own text follows
         QVERIFY2(engine.isEmpty() || err.contains(engine), qPrintable(err));
         QVERIFY(!db.connected());
+    }
+
+    // The start attaches on a thread of its own: the work given runs there, on the fresh
+    // attachment and in the started default transaction; the connection's own thread takes the
+    // connection over, once, and then it is as if opened at once.
+    void attachingThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"vino.fdb"_s);
+        createJournal(path);
+        Database db;
+        db.setDatabaseName(path);
+        QSignalSpy changed(&db, &Database::connectedChanged);
+        std::thread::id workThread;
+        bool withTransaction = false, inOrder = false;
+        db.beginOpen([&](Firebird::IAttachment *attachment, Firebird::ITransaction *tr) {
+            workThread = std::this_thread::get_id();
+            withTransaction = tr != nullptr;
+            inOrder = listReadsInOrder(attachment, tr);
+        });
+        QVERIFY(db.opening());
+        bool elsewhere = true;
+        std::thread([&] { elsewhere = db.connected(); }).join();
+        QVERIFY(!elsewhere); // another thread neither waits nor takes it
+        QVERIFY(db.opening());
+        QCOMPARE(changed.count(), 0);
+
+        QVERIFY(db.connected());
+        QVERIFY(!db.opening());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toBool(), true);
+        QVERIFY(workThread != std::thread::id() && workThread != std::this_thread::get_id());
+        QVERIFY(withTransaction);
+        QVERIFY(inOrder);
+        QVERIFY(db.defaultTransaction()->active());
+        QCOMPARE(errorOf([&] { db.finishOpen(); }), QString());
+
+        DataSet list;
+        list.setDatabase(&db);
+        setBatchStatements(list, false);
+        QCOMPARE(errorOf([&] { list.open(); }), QString());
+        QVERIFY(list.active());
+        list.close();
+        db.close();
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!db.defaultTransaction()->active());
     }
 
     void diskFull()
