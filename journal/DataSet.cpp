@@ -1000,14 +1000,22 @@ struct DataSet::Impl final : Database::Client
     {
         if (dataSetId <= 0)
             return;
-        const auto columnsOf
-            = probeRows(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
-                                       "where rdb$relation_name = 'FIB$DATASETS_INFO'"));
-        QStringList have;
-        for (const auto &row : columnsOf)
-            have << row[0].toString();
-        if (!have.contains(QLatin1String("DS_ID")) || !have.contains(QLatin1String("KEY_FIELD"))
-            || !have.contains(QLatin1String("NAME_GENERATOR")))
+        // Whether the journal's table has the columns asked for: once per connection.
+        const QString factKey = QStringLiteral("repository:datasets");
+        QVariant usable = db->schemaFact(factKey);
+        if (!usable.isValid()) {
+            const auto columnsOf
+                = probeRows(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                           "where rdb$relation_name = 'FIB$DATASETS_INFO'"));
+            QStringList have;
+            for (const auto &row : columnsOf)
+                have << row[0].toString();
+            usable = have.contains(QLatin1String("DS_ID"))
+                && have.contains(QLatin1String("KEY_FIELD"))
+                && have.contains(QLatin1String("NAME_GENERATOR"));
+            db->setSchemaFact(factKey, usable);
+        }
+        if (!usable.toBool())
             return;
         const auto rows = probeRows(QStringLiteral("select trim(KEY_FIELD), trim(NAME_GENERATOR) "
                                                    "from FIB$DATASETS_INFO where DS_ID = :id"),
@@ -1033,6 +1041,19 @@ struct DataSet::Impl final : Database::Client
             repoGenerator.clear();
             qWarning("%s", e.what());
         }
+        // The column repository serves every data set of the connection: read once.
+        const QString factKey = QStringLiteral("repository:fields");
+        QVariant known = db->schemaFact(factKey);
+        if (!known.isValid()) {
+            known = QVariant::fromValue(readFieldRepository());
+            db->setSchemaFact(factKey, known);
+        }
+        repository = known.value<QHash<QString, RepoEntry>>();
+    }
+
+    QHash<QString, RepoEntry> readFieldRepository()
+    {
+        QHash<QString, RepoEntry> entries;
         DataSet probe;
         probe.d->useRepository = false;
         probe.setDatabase(db);
@@ -1045,7 +1066,7 @@ struct DataSet::Impl final : Database::Client
             probe.open();
         } catch (const DatabaseError &e) {
             if (e.sqlCode() == -204) // no such table: a journal without the repository
-                return;
+                return entries;
             throw;
         }
         probe.fetchAll();
@@ -1059,9 +1080,10 @@ struct DataSet::Impl final : Database::Client
             e.displayFormat = probe.cellValue(r, 4).toString().trimmed();
             e.editFormat = probe.cellValue(r, 5).toString().trimmed();
             e.width = probe.cellValue(r, 6).toInt();
-            repository.insert(key, e);
+            entries.insert(key, e);
         }
         probe.close();
+        return entries;
     }
 
     void readDeclaredDefaults()

@@ -12,8 +12,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace brodilo::windows {
 
@@ -108,8 +112,31 @@ BatchReminders::BatchReminders(
         [this](int first, int last) { guarded([&] { enqueue(first, last); }); });
     connect(list, &journal::DataSet::rowChanged, this,
         [this](int row) { guarded([&] { enqueue(row, row); }); });
-    connect(
-        list, &journal::DataSet::rowRemoved, this, [this] { guarded([&] { updateStatus(); }); });
+    // The rows still waiting keep their places when one leaves or comes in before them.
+    connect(list, &journal::DataSet::rowRemoved, this, [this](int row) {
+        guarded([&] {
+            std::vector<std::pair<int, int>> kept;
+            for (auto [first, last] : m_waiting) {
+                if (row < first)
+                    kept.emplace_back(first - 1, last - 1);
+                else if (row <= last && first < last)
+                    kept.emplace_back(first, last - 1);
+                else if (row > last)
+                    kept.emplace_back(first, last);
+            }
+            m_waiting = std::move(kept);
+            forgetRowsGone();
+            updateStatus();
+        });
+    });
+    connect(list, &journal::DataSet::rowInserted, this, [this](int row) {
+        for (auto &[first, last] : m_waiting) {
+            if (row <= first)
+                ++first;
+            if (row <= last)
+                ++last;
+        }
+    });
     connect(list, &journal::DataSet::currentRowChanged, this,
         [this] { guarded([&] { updateStatus(); }); });
     // The worker's connection goes with the main one (another journal, a restore).
@@ -177,7 +204,21 @@ int BatchReminders::workerBlocksRead() const
 
 int BatchReminders::pendingRows() const
 {
-    return int(m_pending.size()) + m_requestedRows;
+    return waitingRows() + int(m_pending.size()) + m_requestedRows;
+}
+
+int BatchReminders::waitingRows() const
+{
+    int waiting = 0;
+    for (const auto &[first, last] : m_waiting)
+        waiting += last - first + 1;
+    return waiting;
+}
+
+bool BatchReminders::rowWaiting(int row) const
+{
+    return std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+        [row](const auto &range) { return range.first <= row && row <= range.second; });
 }
 
 void BatchReminders::setWorkerJournal(const QString &nameOrConnectionString)
@@ -191,6 +232,7 @@ void BatchReminders::dropWork()
 {
     // The worker skips what it has not begun; what it has read already is ignored on arrival.
     m_generation->fetch_add(1);
+    m_waiting.clear();
     m_pending.clear();
     m_requests.clear();
     m_requestedRows = 0;
@@ -204,40 +246,132 @@ std::optional<calc::DueReminders> BatchReminders::dueFor(int batchId) const
     return *it;
 }
 
-// The rows' own values are taken now, while their numbers hold.
+// Only the rows' numbers now: their values are taken when they are worked through.
 void BatchReminders::enqueue(int first, int last)
 {
     if (!m_list || !m_list->active())
         return;
+    first = std::max(first, 0);
+    last = std::min(last, m_list->recordCount() - 1);
+    if (first > last)
+        return;
     UiTime t(m_uiNs);
-    const journal::DataSet &ds = *m_list;
-    const int id = ds.fieldIndex(u"ID"_s), name = ds.fieldIndex(u"NAME"_s),
-              begin = ds.fieldIndex(u"DATABEG"_s), second = ds.fieldIndex(u"DATALAST"_s),
-              kg = ds.fieldIndex(u"SHUGARLAST"_s), racked = ds.fieldIndex(u"DATAOSADOK"_s),
-              bottled = ds.fieldIndex(u"DATAEND"_s);
+    // Merged into the ranges, which stay disjoint and in order.
+    std::vector<std::pair<int, int>> merged;
+    merged.reserve(m_waiting.size() + 1);
+    bool placed = false;
+    for (auto [a, b] : m_waiting) {
+        if (b + 1 < first) {
+            merged.emplace_back(a, b);
+        } else if (last + 1 < a) {
+            if (!placed)
+                merged.emplace_back(first, last);
+            placed = true;
+            merged.emplace_back(a, b);
+        } else {
+            first = std::min(first, a);
+            last = std::max(last, b);
+        }
+    }
+    if (!placed)
+        merged.emplace_back(first, last);
+    m_waiting = std::move(merged);
+    schedule();
+}
+
+// Up to `limit` waiting rows become pending, those on screen first.
+void BatchReminders::takeWaiting(int limit)
+{
+    if (m_waiting.empty() || !m_list || !m_list->active())
+        return;
+    std::vector<std::pair<int, int>> wanted;
+    if (m_grid && m_grid->model()) {
+        const int top = m_grid->rowAt(0);
+        int bottom = m_grid->rowAt(m_grid->viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = m_list->recordCount() - 1;
+        if (top >= 0)
+            wanted.emplace_back(top, bottom);
+    }
+    wanted.emplace_back(0, std::numeric_limits<int>::max());
+    for (const auto &[from, to] : wanted) {
+        std::vector<std::pair<int, int>> left;
+        for (auto [first, last] : m_waiting) {
+            const int a = std::max(first, from), b = std::min(last, to);
+            if (a > b || limit <= 0) {
+                left.emplace_back(first, last);
+                continue;
+            }
+            const int end = std::min(b, a + limit - 1);
+            for (int r = a; r <= end; ++r)
+                takeRow(r);
+            limit -= end - a + 1;
+            if (first < a)
+                left.emplace_back(first, a - 1);
+            if (end < last)
+                left.emplace_back(end + 1, last);
+        }
+        m_waiting = std::move(left);
+    }
+}
+
+// The batches worked out that are no longer in the list (deleted) neither count nor show.
+void BatchReminders::forgetRowsGone()
+{
+    if ((m_rows.isEmpty() && m_due.isEmpty() && m_pending.isEmpty() && m_requests.isEmpty())
+        || !m_list || !m_list->active())
+        return;
+    const int id = m_list->fieldIndex(u"ID"_s);
     if (id < 0)
         return;
-    last = std::min(last, ds.recordCount() - 1);
-    for (int r = std::max(first, 0); r <= last; ++r) {
-        const QVariant key = ds.cellValue(r, id);
-        if (key.isNull())
-            continue;
-        Row row;
-        row.listRow = r;
-        row.name = name >= 0 ? ds.cellValue(r, name).toString().trimmed() : QString();
-        row.plan.begin = dateOf(ds, r, begin);
-        row.plan.secondPortion = dateOf(ds, r, second);
-        row.plan.secondPortionKg = kg >= 0 ? ds.cellValue(r, kg).toDouble() : 0;
-        row.plan.racked = dateOf(ds, r, racked);
-        row.plan.bottled = dateOf(ds, r, bottled);
-        m_pending.insert(key.toInt(), row);
+    QSet<int> present;
+    present.reserve(m_list->recordCount());
+    for (int r = 0; r < m_list->recordCount(); ++r)
+        if (const QVariant key = m_list->cellValue(r, id); !key.isNull())
+            present.insert(key.toInt());
+    const auto prune = [&present](auto &byId) {
+        for (auto it = byId.begin(); it != byId.end();)
+            it = present.contains(it.key()) ? std::next(it) : byId.erase(it);
+    };
+    prune(m_rows);
+    prune(m_due);
+    prune(m_pending);
+    // What the worker reads for them now is not applied.
+    m_requestedRows = 0;
+    for (QHash<int, Row> &rows : m_requests) {
+        prune(rows);
+        m_requestedRows += int(rows.size());
     }
-    schedule();
+    if (m_grid)
+        m_grid->gridModel()->rowsDecorated();
+}
+
+void BatchReminders::takeRow(int r)
+{
+    const journal::DataSet &ds = *m_list;
+    const int id = ds.fieldIndex(u"ID"_s);
+    if (id < 0 || r >= ds.recordCount())
+        return;
+    const QVariant key = ds.cellValue(r, id);
+    if (key.isNull())
+        return;
+    const int name = ds.fieldIndex(u"NAME"_s), begin = ds.fieldIndex(u"DATABEG"_s),
+              second = ds.fieldIndex(u"DATALAST"_s), kg = ds.fieldIndex(u"SHUGARLAST"_s),
+              racked = ds.fieldIndex(u"DATAOSADOK"_s), bottled = ds.fieldIndex(u"DATAEND"_s);
+    Row row;
+    row.listRow = r;
+    row.name = name >= 0 ? ds.cellValue(r, name).toString().trimmed() : QString();
+    row.plan.begin = dateOf(ds, r, begin);
+    row.plan.secondPortion = dateOf(ds, r, second);
+    row.plan.secondPortionKg = kg >= 0 ? ds.cellValue(r, kg).toDouble() : 0;
+    row.plan.racked = dateOf(ds, r, racked);
+    row.plan.bottled = dateOf(ds, r, bottled);
+    m_pending.insert(key.toInt(), row);
 }
 
 void BatchReminders::schedule()
 {
-    if (!m_active || !m_painted || m_scheduled || m_pending.isEmpty())
+    if (!m_active || !m_painted || m_scheduled || (m_pending.isEmpty() && m_waiting.empty()))
         return;
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] {
@@ -258,13 +392,19 @@ bool BatchReminders::eventFilter(QObject *watched, QEvent *event)
 
 void BatchReminders::readPending()
 {
-    if (!m_active || m_pending.isEmpty() || !m_list || !m_list->active())
+    if (!m_active || !m_list || !m_list->active())
+        return;
+    UiTime t(m_uiNs);
+    takeWaiting(RowsPerTurn);
+    // The rest at the next turn of the event loop.
+    if (!m_waiting.empty())
+        schedule();
+    if (m_pending.isEmpty())
         return;
     if (m_mode == Mode::Here) {
-        computeNow();
+        computePending();
         return;
     }
-    UiTime t(m_uiNs);
     if (!m_thread)
         startWorker();
     // One request per block: the first rows' icons come with the first block read.
@@ -378,6 +518,15 @@ void BatchReminders::fail(const QString &firstLine)
 }
 
 void BatchReminders::computeNow()
+{
+    if (!m_active)
+        return;
+    UiTime t(m_uiNs);
+    takeWaiting(std::numeric_limits<int>::max());
+    computePending();
+}
+
+void BatchReminders::computePending()
 {
     if (!m_active || m_pending.isEmpty())
         return;

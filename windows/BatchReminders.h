@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QStatusBar;
@@ -56,14 +57,18 @@ public:
     QString statusText() const;
     QLabel *statusLabel() const { return m_label; }
     int pendingRows() const; // waiting, or being read by the worker
+    int waitingRows() const; // read into the list, their values not yet taken
+    bool rowWaiting(int row) const;
     int checkedRows() const { return int(m_rows.size()); } // worked out since the last re-read
     int statementsRun() const; // on both connections
     int statementsRunHere() const; // on the main connection
     // Works through the rows waiting on the main connection, now.
     void computeNow();
     // What the event loop does after the first paint: hands the rows waiting to the worker,
-    // or reads them here when the worker has no connection.
+    // or reads them here when the worker has no connection; at most RowsPerTurn rows at a
+    // time, those on screen first, so that a long list read at once (Ctrl+End) is not held up.
     void readPending();
+    static constexpr int RowsPerTurn = 2048;
 
     // The worker: started at the first rows to read; stopped (its connection closed) before
     // the journal's data sets are closed, and whenever the main connection goes.
@@ -95,6 +100,10 @@ private:
     };
     enum class Mode { Unknown, Background, Here };
     void enqueue(int first, int last);
+    void takeWaiting(int limit);
+    void takeRow(int row);
+    void forgetRowsGone();
+    void computePending();
     void schedule();
     void updateStatus();
     QVariant decoration(int row, int role) const;
@@ -110,7 +119,10 @@ private:
     QPointer<widgets::DBGrid> m_grid;
     QLabel *m_label;
     std::unique_ptr<journal::LogDigestReader> m_reader;
-    QHash<int, Row> m_pending;
+    // Rows of the list whose values are not taken yet, as disjoint [first, last] ranges in
+    // order: a fetch of many rows costs nothing here until they are worked through.
+    std::vector<std::pair<int, int>> m_waiting;
+    QHash<int, Row> m_pending; // taken, not yet handed to a reading
     QHash<quint64, QHash<int, Row>> m_requests; // handed to the worker, by request
     int m_requestedRows = 0;
     quint64 m_lastRequest = 0;

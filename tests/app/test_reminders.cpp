@@ -316,6 +316,70 @@ private slots:
         QVERIFY(rem->dueFor(2).has_value());
     }
 
+    // A list read to its end at once is worked through in turns, so that the reading is not
+    // held up: a turn takes at most RowsPerTurn rows, those on screen first; the rows still
+    // waiting keep their places when a row before them leaves the list.
+    void aLongListIsWorkedThroughInTurns()
+    {
+        windows::BatchReminders *rem = form()->reminders();
+        journal::DataSet *list = form()->FIBDSSuslo();
+        journal::Database *db = form()->db1();
+        constexpr int More = 3000;
+        db->executeImmediate(u"execute block as declare i integer = 0; begin while (i < %1) do "
+                             "begin insert into SUSLO (ID, NAME, DATABEG) values (5000 + :i, "
+                             "'Далёкое ' || :i, dateadd(-:i day to date '2012-01-01')); i = i + 1; "
+                             "end end"_s.arg(More));
+        db->defaultTransaction()->commitRetaining();
+        list->reopenFetchAll();
+        const int turn = windows::BatchReminders::RowsPerTurn;
+        QVERIFY(list->recordCount() > turn + 200);
+        // The batch just past the first turn gets an overdue second portion.
+        const int boundary = list->cellValue(turn, list->fieldIndex(u"ID"_s)).toInt();
+        QVERIFY(boundary >= 5000);
+        db->executeImmediate(u"update SUSLO set DATALAST = DATABEG + 4, SHUGARLAST = 0.3 where "
+                             "ID = %1"_s.arg(boundary));
+        db->defaultTransaction()->commitRetaining();
+        waitForAllRead();
+        QVERIFY(rem->dueFor(2).has_value());
+
+        // From the top: the first turn is the first rows.
+        list->reopenFetchAll();
+        const int rows = list->recordCount();
+        QCOMPARE(rem->waitingRows(), rows);
+        rem->readPending();
+        QCOMPARE(rem->waitingRows(), rows - turn);
+        QVERIFY(!rem->rowWaiting(turn - 1));
+        QVERIFY(rem->rowWaiting(turn));
+        // A due batch near the top goes: the rows waiting move up with the list, and what is
+        // read for the batch gone is not applied.
+        QVERIFY(list->locate(u"NAME"_s, u"Вишня"_s));
+        QVERIFY(list->currentRow() < turn);
+        list->remove();
+        QCOMPARE(list->recordCount(), rows - 1);
+        QCOMPARE(rem->waitingRows(), rows - turn);
+        QVERIFY(rem->rowWaiting(turn - 1));
+        QVERIFY(!rem->rowWaiting(turn - 2));
+        waitForAllRead();
+        QVERIFY(rem->dueFor(boundary).has_value());
+        QVERIFY(!rem->dueFor(2).has_value());
+        QCOMPARE(rowOf(list, u"Вишня"_s), -1);
+        QVERIFY2(rem->statusText().contains(QString::number(rem->dueCount())),
+            qPrintable(rem->statusText()));
+
+        // Scrolled down: the rows on screen come first.
+        list->reopenFetchAll();
+        const int shown = list->recordCount() - 50;
+        form()->sDBGrid1()->scrollTo(form()->sDBGrid1()->model()->index(shown, 0));
+        QTRY_VERIFY(form()->sDBGrid1()->rowAt(0) > turn);
+        const int onScreen = form()->sDBGrid1()->rowAt(0);
+        rem->readPending();
+        QCOMPARE(rem->waitingRows(), list->recordCount() - turn);
+        QVERIFY(!rem->rowWaiting(onScreen));
+        QVERIFY(rem->rowWaiting(turn));
+        waitForAllRead();
+        QVERIFY(m_errors.isEmpty());
+    }
+
     // Closing the window while the worker reads ends the worker and its connection first; its
     // results are not applied, and the program ends without waiting for the reading.
     void closingWhileAReadIsUnderWay()
