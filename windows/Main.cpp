@@ -702,14 +702,18 @@ void TForm1::closeEvent(QCloseEvent *e)
 void TForm1::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
-    FormResize();
+    // While the window is being shown the platform may report its frame before the placement
+    // keeper has corrected the restored size for it; the bound follows at the showing.
+    if (isVisible())
+        FormResize();
 }
 
 void TForm1::moveEvent(QMoveEvent *e)
 {
     QMainWindow::moveEvent(e);
     // The frame is known once the window manager has framed the window.
-    applyMinimumSize();
+    if (isVisible())
+        applyMinimumSize();
 }
 
 void TForm1::FormResize()

@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -175,7 +176,7 @@ void BM_MainWindowStart(benchmark::State &state, bool withSettings)
     std::unique_ptr<app::Program> program;
     startProgram(program); // leaves a settings file behind
     stopProgram(program);
-    double ours = 0, floor = 0, same = 0;
+    std::vector<double> ours, floor, same;
     for (auto _ : state) {
         if (!withSettings)
             removeSettingsFile();
@@ -186,13 +187,28 @@ void BM_MainWindowStart(benchmark::State &state, bool withSettings)
             state.SkipWithError("the list is empty");
         state.counters["rows_read"] = program->Form1()->FIBDSSuslo()->recordCount();
         stopProgram(program);
-        ours += ms;
-        floor += minimalWindow(empty, 64);
-        same += minimalWindow(path, 64);
+        ours.push_back(ms);
+        floor.push_back(minimalWindow(empty, 64));
+        same.push_back(minimalWindow(path, 64));
     }
-    state.counters["floor_ms"] = floor / double(state.iterations());
-    state.counters["x_floor"] = floor > 0 ? ours / floor : 0;
-    state.counters["x_same_rows"] = same > 0 ? ours / same : 0;
+    // Each start against the minimal windows measured right after it; the median of those
+    // ratios, so that one start slowed by the machine does not decide.
+    const auto medianRatio = [&](const std::vector<double> &base) {
+        std::vector<double> r;
+        for (size_t i = 0; i < ours.size(); ++i)
+            if (base[i] > 0)
+                r.push_back(ours[i] / base[i]);
+        if (r.empty())
+            return 0.0;
+        std::nth_element(r.begin(), r.begin() + long(r.size() / 2), r.end());
+        return r[r.size() / 2];
+    };
+    std::vector<double> sortedFloor = floor;
+    std::nth_element(
+        sortedFloor.begin(), sortedFloor.begin() + long(sortedFloor.size() / 2), sortedFloor.end());
+    state.counters["floor_ms"] = sortedFloor.empty() ? 0 : sortedFloor[sortedFloor.size() / 2];
+    state.counters["x_floor"] = medianRatio(floor);
+    state.counters["x_same_rows"] = medianRatio(same);
 }
 
 // The two columns of the list, as a minimal program keeps them.
@@ -542,8 +558,8 @@ int main(int argc, char **argv)
                         "(with the fermentation log's tables) %.0f ms\n",
                 g_indexMs[n], g_firstStartMs[n]);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        // The ratios of starts measured next to their minimal windows; the separate runs' ratios
-        // after them, for comparison.
+        // The median ratio of each start to the minimal windows measured right after it; the
+        // separate runs' ratios (of their means) after them, for comparison.
         const auto interleaved
             = [&](const std::string &name, const char *what, double ms, const char *tail) {
                   auto &c = reporter.counters[name + arg];

@@ -43,8 +43,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 #include <QToolTip>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -245,6 +245,24 @@ private slots:
 
         QVERIFY(start(journal));
         QTRY_COMPARE(form()->frameGeometry(), saved);
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    // Started and ended again and again without being touched, the window stays where and as
+    // large as it was: what a start restores is what its end stores.
+    void placementStaysOverRestarts()
+    {
+        const QString journal = freshJournal();
+        QVERIFY(start(journal));
+        QTest::qWait(50);
+        const QRect first = form()->frameGeometry();
+        stop();
+        for (int run = 0; run < 3; ++run) {
+            QVERIFY(start(journal));
+            QTest::qWait(50);
+            QCOMPARE(form()->frameGeometry(), first);
+            stop();
+        }
         QCOMPARE(m_errors, QStringList());
     }
 
