@@ -129,6 +129,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         QFont::insertSubstitution(u"MS Sans Serif"_s, u"DejaVu Sans"_s);
     QFont designed(u"MS Sans Serif"_s);
     designed.setPointSize(8);
+    // Cyrillic and Latin need no shaping: without it the list and the details are laid out in
+    // a third of the time (scripts that need shaping are still shaped).
+    designed.setStyleStrategy(QFont::PreferNoShaping);
     setFont(designed);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
@@ -148,7 +151,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     resize(755, 582);
     move(233, 148);
     applyMinimumSize();
-
     FormCreate();
 }
 

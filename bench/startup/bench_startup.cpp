@@ -560,20 +560,19 @@ int main(int argc, char **argv)
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
         // The median ratio of each start to the minimal windows measured right after it; the
         // separate runs' ratios (of their means) after them, for comparison.
-        const auto interleaved
-            = [&](const std::string &name, const char *what, double ms, const char *tail) {
-                  auto &c = reporter.counters[name + arg];
-                  std::printf("  %s %.1f ms: %.2fx the minimal window with the same 64 rows, %.2fx "
-                              "the floor (target <= 2; floor %.1f ms in the same iterations)%s; "
-                              "against the separate runs %.2fx / %.2fx\n",
-                      what, ms, c["x_same_rows"], c["x_floor"], c["floor_ms"], tail,
-                      ratio(ms, same), ratio(ms, floor));
-              };
+        const auto interleaved = [&](const std::string &name, const char *what, double ms) {
+            auto &c = reporter.counters[name + arg];
+            std::printf("  %s %.1f ms: %.2fx the minimal window with the same 64 rows, %.2fx "
+                        "the floor (target <= 2; medians of each start against the windows "
+                        "measured right after it, floor %.1f ms); against the separate "
+                        "runs %.2fx / %.2fx\n",
+                what, ms, c["x_same_rows"], c["x_floor"], c["floor_ms"], ratio(ms, same),
+                ratio(ms, floor));
+        };
         if (start > 0)
-            interleaved("BM_MainWindowStart", "start to list painted", start, "");
+            interleaved("BM_MainWindowStart", "start to list painted", start);
         if (fresh > 0)
-            interleaved(
-                "BM_MainWindowStartNoSettings", "the same with no settings file", fresh, "");
+            interleaved("BM_MainWindowStartNoSettings", "the same with no settings file", fresh);
         if (esc > 0)
             std::printf("  re-read after Esc in the change dialog %.1f ms: %.2fx the floor "
                         "(target <= 2); opening the dialog at most %.1f ms\n",
