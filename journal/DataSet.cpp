@@ -1000,26 +1000,22 @@ struct DataSet::Impl final : Database::Client
     {
         if (dataSetId <= 0)
             return;
-        // Whether the journal's table has the columns asked for: once per connection.
+        // A journal without the table or its columns: known after the first asking, per
+        // connection. One statement, not a look into the system tables first.
         const QString factKey = QStringLiteral("repository:datasets");
-        QVariant usable = db->schemaFact(factKey);
-        if (!usable.isValid()) {
-            const auto columnsOf
-                = probeRows(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
-                                           "where rdb$relation_name = 'FIB$DATASETS_INFO'"));
-            QStringList have;
-            for (const auto &row : columnsOf)
-                have << row[0].toString();
-            usable = have.contains(QLatin1String("DS_ID"))
-                && have.contains(QLatin1String("KEY_FIELD"))
-                && have.contains(QLatin1String("NAME_GENERATOR"));
-            db->setSchemaFact(factKey, usable);
-        }
-        if (!usable.toBool())
+        if (db->schemaFact(factKey).isValid())
             return;
-        const auto rows = probeRows(QStringLiteral("select trim(KEY_FIELD), trim(NAME_GENERATOR) "
-                                                   "from FIB$DATASETS_INFO where DS_ID = :id"),
-            { { "id", dataSetId } });
+        std::vector<std::vector<QVariant>> rows;
+        try {
+            rows = probeRows(QStringLiteral("select trim(KEY_FIELD), trim(NAME_GENERATOR) "
+                                            "from FIB$DATASETS_INFO where DS_ID = :id"),
+                { { "id", dataSetId } });
+        } catch (const DatabaseError &e) {
+            if (e.sqlCode() != -204 && e.sqlCode() != -206) // no such table, no such column
+                throw;
+            db->setSchemaFact(factKey, false);
+            return;
+        }
         if (rows.empty())
             return;
         const QString key = rows[0][0].toString(), gen = rows[0][1].toString();
