@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,7 +67,11 @@ QString cacheFolder()
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    explicit PaintWatch(QWidget *widget, std::function<bool()> rows = {})
+        : m_widget(widget), m_rows(std::move(rows))
+    {
+        widget->installEventFilter(this);
+    }
     ~PaintWatch() override
     {
         if (m_widget)
@@ -84,13 +89,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint)
+        if (watched == m_widget && event->type() == QEvent::Paint && (!m_rows || m_rows()))
             m_painted = true;
         return false;
     }
 
 private:
     QPointer<QWidget> m_widget;
+    std::function<bool()> m_rows; // painted only once these are there
     bool m_painted = false;
 };
 
@@ -101,7 +107,9 @@ double startProgram(std::unique_ptr<app::Program> &program)
     t.start();
     program = std::make_unique<app::Program>();
     windows::TForm1 *form = program->Form1();
-    PaintWatch watch(form->sDBGrid1()->viewport());
+    // The list painted with its rows: a paint before they are read does not count.
+    widgets::DBGrid *grid = form->sDBGrid1();
+    PaintWatch watch(grid->viewport(), [grid] { return grid->model()->rowCount() > 0; });
     form->show();
     watch.wait();
     return double(t.nsecsElapsed()) / 1e6;
