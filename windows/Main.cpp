@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -501,7 +502,7 @@ void TForm1::FormCreate()
     widgets::setHintHidePause(7000);
     guarded([&] { skins::applyStoredStyle(*m_skinManager); });
     m_skinManager->releaseApplying();
-    // An attach under way is taken by finishStart(), when the window is first shown.
+    // An attach under way is taken by finishStart(), when the window is first activated.
     if (m_connectPending)
         return;
     // A journal that could not be opened has said so: the first activation does not ask the
@@ -529,7 +530,9 @@ void TForm1::beginConnect()
             path = journalPath();
             m_recordBuildJournal = journalPathOverride().isEmpty();
         }
-        if (path.isEmpty())
+        // A journal file that is not there is told in the connection step, before the window
+        // appears; any other failure of the attach is told when the window first activates.
+        if (path.isEmpty() || !QFileInfo(path).isFile())
             return;
         m_db1->setDatabaseName(path);
         // Asked on the attaching thread; whatever fails there is asked again after the take-over.
@@ -686,9 +689,6 @@ bool TForm1::event(QEvent *e)
 
 void TForm1::showEvent(QShowEvent *e)
 {
-    // Before the window appears: a journal that cannot be opened says so first, as at a start
-    // that attached at once.
-    finishStart();
     m_activationArmed = true;
     QMainWindow::showEvent(e);
     applyMinimumSize();

@@ -74,8 +74,8 @@ public:
 
     // The journal is attached on a worker thread while the windows of the start are made and
     // the main window is shown; this takes the outcome: a failure is told as the connection
-    // step's, and the steps that need the journal before its lists open follow. Showing the
-    // window calls it before the window appears; later calls do nothing.
+    // step's, and the steps that need the journal before its lists open follow. The first
+    // activation calls it before the lists open; later calls do nothing.
     void finishStart();
 
     journal::Database *db1() const { return m_db1; }

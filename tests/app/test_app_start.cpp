@@ -266,31 +266,54 @@ private slots:
         QCOMPARE(m_errors, QStringList());
     }
 
-    // A missing journal: its message once, before the window appears, no loop when the message
-    // box closes, and the window opens with empty lists.
-    void missingJournal()
+    // A journal that cannot be opened: its message once, no loop when the message box closes,
+    // and the window opens with empty lists. A missing file is told before the window appears;
+    // a damaged one, attached while the windows were made, when the window first activates.
+    void journalThatCannotBeOpened_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<bool>("beforeTheWindow");
+        QTest::newRow("missing") << u"missing"_s << u"файл не найден"_s << true;
+        QTest::newRow("damaged") << u"damaged"_s << u"повреждён"_s << false;
+    }
+
+    void journalThatCannotBeOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, firstLine);
+        QFETCH(bool, beforeTheWindow);
+        QString path = m_tmp.filePath(u"missing/vino.fdb"_s);
+        if (kind == u"damaged"_s) {
+            path = freshJournal();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(8192 * 2, 'x'));
+        }
         bool windowOnScreen = false;
         // A real (non-blocking) box: its closing hands the activation back to the window.
         ErrorHandler recorder = setErrorHandler([this, &windowOnScreen](const QString &text) {
             m_errors << text;
-            const QWidget *main = m_program ? m_program->Form1() : nullptr;
+            QWidget *main = m_program ? m_program->Form1() : nullptr;
             windowOnScreen = main && main->windowHandle() && main->windowHandle()->isVisible();
             QMessageBox box(QMessageBox::Critical, u"Бродило"_s, text, QMessageBox::Ok,
                 QApplication::activeWindow());
             QTimer::singleShot(50, &box, &QMessageBox::accept);
             box.exec();
+            // Where the window system does not hand the activation back by itself.
+            if (main && main->isVisible())
+                main->activateWindow();
         });
-        const bool active = start(m_tmp.filePath(u"missing/vino.fdb"_s));
+        const bool active = start(path);
         // The box has closed and the window is active again: an activation that asked again
         // would have shown the message a second time by now.
         QTRY_VERIFY(!QApplication::activeModalWidget() && form()->isActiveWindow());
-        QCoreApplication::processEvents();
+        QTest::qWait(100);
         setErrorHandler(recorder);
         QVERIFY(active);
         QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.first().contains(u"файл не найден"_s), qPrintable(m_errors.first()));
-        QVERIFY(!windowOnScreen);
+        QVERIFY2(m_errors.first().contains(firstLine), qPrintable(m_errors.first()));
+        QCOMPARE(windowOnScreen, !beforeTheWindow);
         QVERIFY(!form()->db1()->connected());
         QVERIFY(!form()->FIBDSSuslo()->active());
         QCOMPARE(form()->sDBGrid1()->model()->rowCount(), 0);
