@@ -225,7 +225,6 @@ bool namesServer(const QString &name)
     return re.match(name).hasMatch();
 }
 
-// What an attach needs, gathered on the connection's thread; the attach itself may run on any.
 // The one long transaction: read committed with record versions, so that it sees what it
 // commits, and commit retaining after every change keeps old versions collectable.
 const unsigned char kDefaultTpb[] = { isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
@@ -239,6 +238,7 @@ ITransaction *startDefault(IAttachment *att, bool readOnly, fb::Status &st)
                     : att->startTransaction(&st, sizeof kDefaultTpb, kDefaultTpb);
 }
 
+// What an attach needs, gathered on the connection's thread; the attach itself may run on any.
 struct AttachRequest
 {
     QString name;

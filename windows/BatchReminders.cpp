@@ -294,6 +294,7 @@ void BatchReminders::takeWaiting(int limit)
             wanted.emplace_back(top, bottom);
     }
     wanted.emplace_back(0, std::numeric_limits<int>::max());
+    const Fields f = fields();
     for (const auto &[from, to] : wanted) {
         std::vector<std::pair<int, int>> left;
         for (auto [first, last] : m_waiting) {
@@ -304,7 +305,7 @@ void BatchReminders::takeWaiting(int limit)
             }
             const int end = std::min(b, a + limit - 1);
             for (int r = a; r <= end; ++r)
-                takeRow(r);
+                takeRow(r, f);
             limit -= end - a + 1;
             if (first < a)
                 left.emplace_back(first, a - 1);
@@ -346,26 +347,30 @@ void BatchReminders::forgetRowsGone()
         m_grid->gridModel()->rowsDecorated();
 }
 
-void BatchReminders::takeRow(int r)
+BatchReminders::Fields BatchReminders::fields() const
 {
     const journal::DataSet &ds = *m_list;
-    const int id = ds.fieldIndex(u"ID"_s);
-    if (id < 0 || r >= ds.recordCount())
+    return { ds.fieldIndex(u"ID"_s), ds.fieldIndex(u"NAME"_s), ds.fieldIndex(u"DATABEG"_s),
+        ds.fieldIndex(u"DATALAST"_s), ds.fieldIndex(u"SHUGARLAST"_s),
+        ds.fieldIndex(u"DATAOSADOK"_s), ds.fieldIndex(u"DATAEND"_s) };
+}
+
+void BatchReminders::takeRow(int r, const Fields &f)
+{
+    const journal::DataSet &ds = *m_list;
+    if (f.id < 0 || r >= ds.recordCount())
         return;
-    const QVariant key = ds.cellValue(r, id);
+    const QVariant key = ds.cellValue(r, f.id);
     if (key.isNull())
         return;
-    const int name = ds.fieldIndex(u"NAME"_s), begin = ds.fieldIndex(u"DATABEG"_s),
-              second = ds.fieldIndex(u"DATALAST"_s), kg = ds.fieldIndex(u"SHUGARLAST"_s),
-              racked = ds.fieldIndex(u"DATAOSADOK"_s), bottled = ds.fieldIndex(u"DATAEND"_s);
     Row row;
     row.listRow = r;
-    row.name = name >= 0 ? ds.cellValue(r, name).toString().trimmed() : QString();
-    row.plan.begin = dateOf(ds, r, begin);
-    row.plan.secondPortion = dateOf(ds, r, second);
-    row.plan.secondPortionKg = kg >= 0 ? ds.cellValue(r, kg).toDouble() : 0;
-    row.plan.racked = dateOf(ds, r, racked);
-    row.plan.bottled = dateOf(ds, r, bottled);
+    row.name = f.name >= 0 ? ds.cellValue(r, f.name).toString().trimmed() : QString();
+    row.plan.begin = dateOf(ds, r, f.begin);
+    row.plan.secondPortion = dateOf(ds, r, f.second);
+    row.plan.secondPortionKg = f.kg >= 0 ? ds.cellValue(r, f.kg).toDouble() : 0;
+    row.plan.racked = dateOf(ds, r, f.racked);
+    row.plan.bottled = dateOf(ds, r, f.bottled);
     m_pending.insert(key.toInt(), row);
 }
 

@@ -101,7 +101,13 @@ private:
     enum class Mode { Unknown, Background, Here };
     void enqueue(int first, int last);
     void takeWaiting(int limit);
-    void takeRow(int row);
+    // The list's columns a reminder reads (-1 where the list has none).
+    struct Fields
+    {
+        int id, name, begin, second, kg, racked, bottled;
+    };
+    Fields fields() const;
+    void takeRow(int row, const Fields &f);
     void forgetRowsGone();
     void computePending();
     void schedule();

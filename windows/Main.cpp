@@ -152,6 +152,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     resize(755, 582);
     move(233, 148);
     applyMinimumSize();
+
     FormCreate();
 }
 
@@ -514,9 +515,9 @@ void TForm1::FormCreate()
 }
 
 // The engine needs several milliseconds to attach and to read the list's table the first
-// time; that runs while the windows are built and shown. Only a journal reached without asking the
-// user anything goes this way: a server journal asks for its password, and an installed program's
-// first start for its journal, in the connection step.
+// time; that runs while the windows are built and shown. Only a journal reached without asking
+// the user anything goes this way: a server journal asks for its password, and an installed
+// program's first start for its journal, in the connection step.
 void TForm1::beginConnect()
 {
     QString path;
